@@ -2,7 +2,10 @@
 // ZELContainer<T>. It grows by one when an append meets a full list.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
+#include <utility>
 
 #include "ZELContainer.h"
 
@@ -12,6 +15,9 @@ template <typename T>
 class ZELListItem {
   public:
     explicit ZELListItem(const T& value) : m_value(value) {}
+    // The value built in place from its constructor's arguments.
+    template <typename... Args>
+    explicit ZELListItem(std::in_place_t, Args&&... args) : m_value(std::forward<Args>(args)...) {}
     virtual ~ZELListItem() = default;
     ZELListItem(const ZELListItem&) = delete;
     ZELListItem& operator=(const ZELListItem&) = delete;
@@ -28,6 +34,81 @@ class ZELListItem {
     ZELListItem* m_previous = nullptr;
     ZELListItem* m_next = nullptr;
 };
+
+namespace detail {
+
+// The storage of a list's nodes: blocks owned by the list, growing in size as the list does, and a
+// chain of the slots that nodes have left, taken first. A list of many items (a contour of a
+// hundred thousand points) then costs a few dozen allocations instead of one per item, and its
+// nodes lie side by side in the order they were appended.
+template <typename Node>
+class ZELNodePool {
+  public:
+    ZELNodePool() = default;
+    ZELNodePool(const ZELNodePool&) = delete;
+    ZELNodePool& operator=(const ZELNodePool&) = delete;
+    ~ZELNodePool() { releaseAll(); }
+
+    // Room for one node, or nil when no block can be had.
+    void* take() {
+        if (m_free != nullptr) {
+            Slot* slot = m_free;
+            m_free = slot->next;
+            return slot;
+        }
+        if (m_block == nullptr || m_block->used == m_block->size) {
+            if (!grow()) return nullptr;
+        }
+        return &m_block->slots()[m_block->used++];
+    }
+
+    // A slot whose node was destroyed; it serves the next node.
+    void give(void* room) {
+        Slot* slot = static_cast<Slot*>(room);
+        slot->next = m_free;
+        m_free = slot;
+    }
+
+    // Frees every block; the nodes in them must have been destroyed.
+    void releaseAll() {
+        while (m_block != nullptr) {
+            Block* previous = m_block->previous;
+            ::operator delete(m_block);
+            m_block = previous;
+        }
+        m_free = nullptr;
+        m_nextSize = kFirstBlock;
+    }
+
+  private:
+    union Slot {
+        Slot* next;
+        alignas(Node) unsigned char storage[sizeof(Node)];
+    };
+    struct Block {
+        Block* previous;
+        std::size_t size;
+        std::size_t used;
+        Slot* slots() { return reinterpret_cast<Slot*>(reinterpret_cast<unsigned char*>(this) + kHeader); }
+    };
+    static constexpr std::size_t kHeader = (sizeof(Block) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    static constexpr std::size_t kFirstBlock = 8;
+    static constexpr std::size_t kLargestBlock = 4096;
+
+    bool grow() {
+        void* memory = ::operator new(kHeader + m_nextSize * sizeof(Slot), std::nothrow);
+        if (memory == nullptr) return false;
+        m_block = new (memory) Block{m_block, m_nextSize, 0};
+        m_nextSize = std::min(m_nextSize * 2, kLargestBlock);
+        return true;
+    }
+
+    Block* m_block = nullptr;  // the newest block; each links to the one before
+    Slot* m_free = nullptr;
+    std::size_t m_nextSize = kFirstBlock;
+};
+
+}  // namespace detail
 
 template <typename T>
 class ZELList : public ZELContainer<T> {
@@ -68,7 +149,17 @@ class ZELList : public ZELContainer<T> {
     }
 
     void _removeAll() override {
-        while (m_head != nullptr) unlinkAndRelease(m_head);
+        Node* node = m_head;
+        while (node != nullptr) {
+            Node* next = node->next();
+            Items::release(node->value());
+            node->~Node();
+            node = next;
+        }
+        m_head = m_tail = nullptr;
+        this->m_count = 0;
+        forgetCursor();
+        m_pool.releaseAll();
         this->m_capacity = 0;
     }
 
@@ -140,7 +231,7 @@ class ZELList : public ZELContainer<T> {
         if (node == nullptr) this->throwRangeError();
         T value = node->value();
         unlink(node);
-        delete node;
+        destroyNode(node);
         return value;
     }
 
@@ -148,13 +239,28 @@ class ZELList : public ZELContainer<T> {
         if (!makeRoom()) return false;
         Node* node = newNode(item);
         if (node == nullptr) return false;
-        node->previous(m_tail);
-        if (m_tail != nullptr)
-            m_tail->next(node);
-        else
-            m_head = node;
-        m_tail = node;
-        ++this->m_count;
+        linkAtTail(node);
+        return true;
+    }
+
+    // Room for n more items under the rules of append, made in one step: a list that may grow takes
+    // the capacity they need at once (where appending them one by one grows it by one each time, to
+    // the same end); one that may not keeps its capacity. Answers how many of the n fit.
+    std::int64_t makeRoomFor(std::int64_t n) {
+        const std::int64_t wanted = this->m_count + n;
+        if (wanted > this->m_capacity && this->m_resizable) this->resize(wanted);
+        return std::max<std::int64_t>(0, std::min(n, this->m_capacity - this->m_count));
+    }
+
+    // Appends an item built in place from the arguments, in room made by makeRoomFor.
+    template <typename... Args>
+    bool appendBuilt(Args&&... args) {
+        void* room = m_pool.take();
+        if (room == nullptr) {
+            this->setError(memAllocErr);
+            return false;
+        }
+        linkAtTail(new (room) Node(std::in_place, std::forward<Args>(args)...));
         return true;
     }
 
@@ -191,9 +297,32 @@ class ZELList : public ZELContainer<T> {
     bool makeRoom() { return this->m_count < this->m_capacity || this->resize(this->m_capacity + 1); }
 
     Node* newNode(const T& item) {
-        Node* node = new (std::nothrow) Node(item);
-        if (node == nullptr) this->setError(memAllocErr);
-        return node;
+        void* room = m_pool.take();
+        if (room == nullptr) {
+            this->setError(memAllocErr);
+            return nullptr;
+        }
+        try {
+            return new (room) Node(item);
+        } catch (...) {
+            m_pool.give(room);
+            throw;
+        }
+    }
+
+    void linkAtTail(Node* node) {
+        node->previous(m_tail);
+        if (m_tail != nullptr)
+            m_tail->next(node);
+        else
+            m_head = node;
+        m_tail = node;
+        ++this->m_count;
+    }
+
+    void destroyNode(Node* node) {
+        node->~Node();
+        m_pool.give(node);
     }
 
     void unlink(Node* node) {
@@ -212,11 +341,12 @@ class ZELList : public ZELContainer<T> {
     void unlinkAndRelease(Node* node) {
         unlink(node);
         Items::release(node->value());
-        delete node;
+        destroyNode(node);
     }
 
     void forgetCursor() { m_cursor = nullptr; }
 
+    detail::ZELNodePool<Node> m_pool;
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     // Last node reached by index; dropped whenever positions shift.

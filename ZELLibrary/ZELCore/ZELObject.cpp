@@ -38,9 +38,17 @@ UidSource& uidSource() {
     return source;
 }
 
+// Each thread takes the counter's values in blocks, so that constructing an object (every point of
+// a contour is one) touches no shared cache line; distinct threads still never share a value.
+constexpr std::uint64_t kUidBlock = 4096;
+
 std::uint64_t nextUidNumber() {
-    UidSource& source = uidSource();
-    return mix64(source.counter.fetch_add(1, std::memory_order_relaxed) + source.offset);
+    thread_local std::uint64_t next = 0, blockEnd = 0;
+    if (next == blockEnd) {
+        next = uidSource().counter.fetch_add(kUidBlock, std::memory_order_relaxed);
+        blockEnd = next + kUidBlock;
+    }
+    return next++;
 }
 
 char* appendDecimal(char* at, char* end, std::uint32_t value) {
@@ -54,18 +62,20 @@ char* appendDecimal(char* at, char* end, std::uint32_t value) {
 // of their construction.
 const char* ZELObject::uid() const {
     if (m_uid[0] == '\0') {
+        const UidSource& source = uidSource();
+        const std::uint64_t number = mix64(m_uidNumber + source.offset);
         char* const end = m_uid + kUidCapacity - 1;
-        char* at = appendDecimal(m_uid, end, uidSource().processTag);
+        char* at = appendDecimal(m_uid, end, source.processTag);
         *at++ = '.';
-        at = appendDecimal(at, end, static_cast<std::uint32_t>(m_uidNumber >> 32));
+        at = appendDecimal(at, end, static_cast<std::uint32_t>(number >> 32));
         *at++ = '.';
-        at = appendDecimal(at, end, static_cast<std::uint32_t>(m_uidNumber));
+        at = appendDecimal(at, end, static_cast<std::uint32_t>(number));
         *at = '\0';
     }
     return m_uid;
 }
 
-ZELObject::ZELObject() : m_uidNumber(nextUidNumber()) {}
+ZELObject::ZELObject() : m_uidNumber(nextUidNumber()) { m_uid[0] = '\0'; }
 
 ZELObject::ZELObject(const ZELObject&) : ZELObject() {}
 

@@ -76,9 +76,10 @@ protected:
 
 private:
     // The status records the last outcome, also of const operations (encrypting, digesting).
-    mutable ZELStatus m_status = noErr;
+    // The counter value behind the uid; the text is written when first asked for (empty until then).
     std::uint64_t m_uidNumber;
-    mutable char m_uid[kUidCapacity] = {};
+    mutable ZELStatus m_status = noErr;
+    mutable char m_uid[kUidCapacity];
 };
 
 std::ostream& operator<<(std::ostream& stream, const ZELObject& object);

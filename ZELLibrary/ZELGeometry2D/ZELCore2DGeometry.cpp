@@ -209,6 +209,15 @@ void ZELContour<T>::setPoint(std::int64_t index, T x, T y) {
 }
 
 template <typename T>
+void ZELContour<T>::appendPoints(const T* x, const T* y, std::int64_t n) {
+    if (n <= 0) return;
+    changed();
+    const std::int64_t fit = this->makeRoomFor(n);
+    for (std::int64_t i = 0; i < fit; ++i)
+        if (!this->appendBuilt(x[i], y[i])) return;
+}
+
+template <typename T>
 double ZELContour<T>::area() const {
     return std::fabs(
                onPoints([](auto first, auto last) { return ZELMath::polygonTwiceSignedArea(first, last); })) /
@@ -359,6 +368,7 @@ ZELContour<T>* ZELContour<T>::createCircle(const Point& center, T radius) {
     if (!ZELMath::isUnitSteppable(radius)) return refused(std::move(contour));
     ZELContourPlotter<T> plot(*contour);
     raster::circle(plot, center.x(), center.y(), radius);
+    plot.flush();
     contour->orderAround(center.x(), center.y());
     return contour.release();
 }
@@ -371,6 +381,7 @@ ZELContour<T>* ZELContour<T>::createEllipse(const Point& center, T a, T b) {
     if (!ZELMath::isUnitSteppable(a) || !ZELMath::isUnitSteppable(b)) return refused(std::move(contour));
     ZELContourPlotter<T> plot(*contour);
     raster::ellipse(plot, center.x(), center.y(), a, b);
+    plot.flush();
     contour->orderAround(center.x(), center.y());
     return contour.release();
 }
@@ -387,6 +398,7 @@ ZELContour<T>* ZELContour<T>::createEllipse(const ZELRect<T>& bounds) {
         if (!ZELMath::isUnitSteppable(corner)) return refused(std::move(contour));
     ZELContourPlotter<T> plot(*contour);
     raster::ellipseInRect(plot, x0, y0, x1, y1);
+    plot.flush();
     contour->orderAround((x0 + x1) / 2, (y0 + y1) / 2);
     return contour.release();
 }

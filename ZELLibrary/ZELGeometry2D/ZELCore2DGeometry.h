@@ -246,6 +246,8 @@ class ZELContour : public ZELList<ZEL2DPoint<T>>, public ZELShape2D<T> {
     const_iterator end() const { return const_iterator(nullptr); }
 
     void appendPoint(T x, T y) { this->append(Point(x, y)); }
+    // Appends the points (x[i], y[i]) in order, as appendPoint would one by one.
+    void appendPoints(const T* x, const T* y, std::int64_t n);
     // Point `index` takes the coordinates, as writing through item(index) would, without handing
     // the point out; an index outside [0, count) throws the range error.
     void setPoint(std::int64_t index, T x, T y);
@@ -300,20 +302,31 @@ class ZELContour : public ZELList<ZEL2DPoint<T>>, public ZELShape2D<T> {
     bool m_pointsLent = false;
 };
 
-// Appends plotted points (x, y) to a contour through one reused point object.
+// Appends plotted points (x, y) to a contour, gathered in runs: the contour makes room for a run at
+// once. The points reach the contour at each full run, at flush() and when the plotter goes.
 template <typename T>
 class ZELContourPlotter {
   public:
     explicit ZELContourPlotter(ZELContour<T>& contour) : m_contour(contour) {}
+    ~ZELContourPlotter() { flush(); }
+    ZELContourPlotter(const ZELContourPlotter&) = delete;
+    ZELContourPlotter& operator=(const ZELContourPlotter&) = delete;
+
     void operator()(T x, T y) {
-        m_point.x(x);
-        m_point.y(y);
-        m_contour.append(m_point);
+        m_x[m_size] = x;
+        m_y[m_size] = y;
+        if (++m_size == kRun) flush();
+    }
+    void flush() {
+        m_contour.appendPoints(m_x, m_y, m_size);
+        m_size = 0;
     }
 
   private:
+    static constexpr std::int64_t kRun = 256;
     ZELContour<T>& m_contour;
-    ZEL2DPoint<T> m_point;
+    T m_x[kRun], m_y[kRun];
+    std::int64_t m_size = 0;
 };
 
 extern template class ZELRect<float>;

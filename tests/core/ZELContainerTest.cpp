@@ -367,6 +367,48 @@ TEST(ZELList, ObjectsHeldByValue) {
     EXPECT_EQ(bytes.substr(14), "1 23 4") << "each object's own stream form";
 }
 
+// The nodes live in blocks the list owns and reuses: every item leaves through its destructor, by
+// whichever road, and the list keeps its order across many blocks, reused slots and a fresh start.
+TEST(ZELList, ItemsInItsBlocksLeaveByEveryRoad) {
+    Tracked::live = 0;
+    const auto values = [](const ZELList<Tracked>& list) {
+        std::vector<int> out;
+        for (auto* node = list.head(); node != nullptr; node = node->next()) out.push_back(node->value().value());
+        return out;
+    };
+    {
+        ZELList<Tracked> list(0, true);
+        std::vector<int> model;
+        for (int i = 0; i < 5000; ++i) {
+            list.append(Tracked(i));
+            model.push_back(i);
+        }
+        EXPECT_EQ(Tracked::live, 5000);
+        EXPECT_EQ(list.remove(2500).value(), 2500);
+        model.erase(model.begin() + 2500);
+        ASSERT_TRUE(list.insert(100, Tracked(-1)));  // takes the slot just freed
+        model.insert(model.begin() + 100, -1);
+        EXPECT_EQ(list.item(4999).value(), 4999);
+        EXPECT_EQ(values(list), model);
+        EXPECT_EQ(Tracked::live, 5000);
+
+        ASSERT_TRUE(list.resize(1000));
+        model.resize(1000);
+        EXPECT_EQ(Tracked::live, 1000);
+        const ZELList<Tracked> copy(list);
+        EXPECT_EQ(values(copy), model);
+        EXPECT_EQ(Tracked::live, 2000);
+
+        list.removeAll();
+        EXPECT_EQ(Tracked::live, 1000);
+        for (int i = 0; i < 20; ++i) list.append(Tracked(i));
+        EXPECT_EQ(list.item(19).value(), 19);
+        EXPECT_EQ(list.tail()->previous()->value().value(), 18);
+        EXPECT_EQ(Tracked::live, 1020);
+    }
+    EXPECT_EQ(Tracked::live, 0);
+}
+
 TEST(ZELList, NilTextItemIsDescribedAsNull) {
     ZELList<char*> list(0, true);
     char text[] = "abc";

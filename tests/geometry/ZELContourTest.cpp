@@ -359,6 +359,26 @@ TEST(ZELContour_List, IndexOfFindsCoordinates) {
     EXPECT_EQ(contour.indexOf(Point(7, 8)), 4);
 }
 
+// Plotted points arrive in runs; the contour ends as appending them one at a time leaves it, also
+// when it had room for some beforehand.
+TEST(ZELContour_List, PlottedRunsEndAsSingleAppends) {
+    const float x[] = {1, 2, 3, 4, 5, 6}, y[] = {-1, -2, -3, -4, -5, -6};
+    for (const std::int64_t room : {0, 2, 6, 10}) {
+        SCOPED_TRACE(room);
+        Contour runs = contourOf({{9, 9}}), single = contourOf({{9, 9}});
+        runs.resize(room);
+        single.resize(room);
+        runs.appendPoints(x, y, 6);
+        for (int i = 0; i < 6; ++i) single.appendPoint(x[i], y[i]);
+        EXPECT_EQ(coordinatesOf(runs), coordinatesOf(single));
+        EXPECT_EQ(runs.capacity(), single.capacity());
+        EXPECT_EQ(runs.count(), room == 0 ? 6 : 7);
+    }
+    // A construction's contour holds exactly its points.
+    std::unique_ptr<Contour> circle(Contour::createCircle(Point(0, 0), 300));
+    EXPECT_EQ(circle->capacity(), circle->count());
+}
+
 TEST(ZELContour_List, SetPointByIndex) {
     Contour contour = contourOf({{1, 1}, {2, 2}, {3, 3}});
     contour.setPoint(1, -5, 7.5f);
