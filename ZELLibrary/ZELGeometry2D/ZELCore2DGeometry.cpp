@@ -183,9 +183,9 @@ bool ZELContour<T>::isA(const char* name) const {
 }
 
 template <typename T>
-template <typename Compute>
-auto ZELContour<T>::onPoints(Compute compute) const {
-    if (!m_pointsLent && !m_packedValid) {
+const std::vector<typename ZELContour<T>::PackedPoint>* ZELContour<T>::packedPoints() const {
+    if (m_pointsLent) return nullptr;
+    if (!m_packedValid) {
         try {
             m_packed.clear();
             m_packed.reserve(static_cast<std::size_t>(this->count()));
@@ -193,9 +193,17 @@ auto ZELContour<T>::onPoints(Compute compute) const {
             m_packedValid = true;
         } catch (const std::bad_alloc&) {
             m_packed = std::vector<PackedPoint>();
+            return nullptr;
         }
     }
-    if (!m_pointsLent && m_packedValid) return compute(m_packed.data(), m_packed.data() + m_packed.size());
+    return &m_packed;
+}
+
+template <typename T>
+template <typename Compute>
+auto ZELContour<T>::onPoints(Compute compute) const {
+    if (const std::vector<PackedPoint>* packed = packedPoints())
+        return compute(packed->data(), packed->data() + packed->size());
     return compute(begin(), end());
 }
 

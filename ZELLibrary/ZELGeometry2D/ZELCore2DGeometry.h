@@ -47,6 +47,12 @@ class ZEL2DPoint : public ZELPair<T, T> {
         this->m_right = other.m_right;
     }
 
+    // distance() of two points of this class, given by their coordinates.
+    static double distanceBetween(T x1, T y1, T x2, T y2) {
+        if (x1 == x2 && y1 == y2) return 0.0;
+        const T dx = x1 - x2, dy = y1 - y2;
+        return std::sqrt(dx * dx + dy * dy);
+    }
     // 0 for an equal point; else the root of dx² + dy², all in T.
     double distance(const ZEL2DPoint& other) const {
         if (other.equal(*this)) return 0.0;
@@ -277,16 +283,20 @@ class ZELContour : public ZELList<ZEL2DPoint<T>>, public ZELShape2D<T> {
     // A point handed out for writing.
     Point& _indexedItem(std::int64_t index) override;
 
-  private:
+  public:
     struct PackedPoint {
         T px, py;
         T x() const { return px; }
         T y() const { return py; }
     };
+    // The points as plain coordinates, in order, packed on first use after a change and kept until
+    // the next; nil once a point was handed out for writing (it may change at any later time, so
+    // packing stays off until the contour is emptied) or when there is no memory for them.
+    const std::vector<PackedPoint>* packedPoints() const;
 
-    // The shape computations run on the points as plain coordinates, packed on first use after a
-    // change, or on the points themselves once one was handed out for writing: it may change at
-    // any later time, so packing stays off until the contour is emptied.
+  private:
+    // The shape computations run on the packed points, or on the points themselves when they
+    // cannot be packed.
     template <typename Compute>
     auto onPoints(Compute compute) const;
     void changed() { m_packedValid = false; }

@@ -1,6 +1,7 @@
 #include "ZELSpline2D.h"
 
 #include <new>
+#include <vector>
 
 namespace ZEL {
 namespace ZELGeometry2D {
@@ -15,6 +16,24 @@ ZELMath::ZELSpline1D<T>* cloneInterpolator(const ZELMath::ZELSpline1D<T>* source
     auto* interpolator = dynamic_cast<ZELMath::ZELSpline1D<T>*>(copy.get());
     if (interpolator != nullptr) copy.release();
     return interpolator;
+}
+
+// Visits the coordinates of the points in order: a contour's packed coordinates where it has them,
+// a list along its nodes, other containers by index.
+template <typename T, typename Visit>
+void forEachPoint(const ZELContainer<ZEL2DPoint<T>>& points, Visit visit) {
+    if (const auto* contour = dynamic_cast<const ZELContour<T>*>(&points)) {
+        if (const auto* packed = contour->packedPoints()) {
+            for (const auto& point : *packed) visit(point.x(), point.y());
+            return;
+        }
+    }
+    if (const auto* list = dynamic_cast<const ZELList<ZEL2DPoint<T>>*>(&points)) {
+        for (const auto* node = list->head(); node != nullptr; node = node->next())
+            visit(node->value().x(), node->value().y());
+        return;
+    }
+    for (std::int64_t i = 0; i < points.count(); ++i) visit(points.item(i).x(), points.item(i).y());
 }
 
 }  // namespace
@@ -46,23 +65,31 @@ void ZELSpline2D<T>::feed(const Points& points) {
 }
 
 // The samples are the points followed by the first point again, at parameters spread evenly over
-// the perimeter: the curve passes through every point and closes where it began.
+// the perimeter: the curve passes through every point and closes where it began. They go to the
+// interpolators as plain arrays.
 template <typename T>
 void ZELSpline2D<T>::_setup(const Points& points) {
     _setupLength(points);
     const std::int64_t n = points.count();
-    typename Interpolator::Samples xs(n + 1, true), ys(n + 1, true);
-    typename Interpolator::Sample sample;  // one point object reused for every sample
-    auto addSample = [&](std::int64_t i, const ZEL2DPoint<T>& point) {
-        sample.x(static_cast<T>(static_cast<double>(i) * m_length / static_cast<double>(n)));
-        sample.y(point.x());
-        xs.append(sample);
-        sample.y(point.y());
-        ys.append(sample);
-    };
-    for (std::int64_t i = 0; i < n; ++i) addSample(i, points.item(i));
-    addSample(n, points.item(0));
-    if (m_x->feed(xs) && m_y->feed(ys)) return;
+    std::vector<T> knots, knotsForY, xs, ys;  // each interpolator takes its own arrays
+    try {
+        for (auto* samples : {&knots, &knotsForY, &xs, &ys}) samples->resize(static_cast<std::size_t>(n + 1));
+    } catch (const std::bad_alloc&) {
+        defaultStatus();
+        setError(memAllocErr);
+        return;
+    }
+    std::int64_t i = 0;
+    forEachPoint(points, [&](T x, T y) {
+        xs[i] = x;
+        ys[i++] = y;
+    });
+    xs[n] = xs[0];
+    ys[n] = ys[0];
+    for (i = 0; i <= n; ++i)
+        knots[i] = knotsForY[i] = static_cast<T>(static_cast<double>(i) * m_length / static_cast<double>(n));
+    if (m_x->feedSamples(std::move(knots), std::move(xs)) && m_y->feedSamples(std::move(knotsForY), std::move(ys)))
+        return;
     const ZELStatus status = m_x->error() + m_y->error();
     if (status != noErr) {
         defaultStatus();
@@ -119,8 +146,16 @@ template <typename T>
 void ZELSpline2DPeriodic<T>::_setupLength(const typename ZELSpline2D<T>::Points& points) {
     const std::int64_t n = points.count();
     if (n == 0) return;
-    for (std::int64_t i = 1; i < n; ++i) this->m_length += points.item(i - 1).distance(points.item(i));
-    this->m_length += points.item(n - 1).distance(points.item(0));
+    // The points of a container are all of the point class: their distance is that of coordinates.
+    const ZEL2DPoint<T>& first = points.item(0);
+    T x = first.x(), y = first.y();
+    double length = this->m_length;
+    forEachPoint(points, [&](T nextX, T nextY) {
+        length += ZEL2DPoint<T>::distanceBetween(x, y, nextX, nextY);
+        x = nextX;
+        y = nextY;
+    });
+    this->m_length = length + ZEL2DPoint<T>::distanceBetween(x, y, first.x(), first.y());
 }
 
 template class ZELSpline2D<float>;

@@ -199,7 +199,9 @@ class ZELInterpolator : public ZELObject {
 };
 
 // A cubic spline through samples (x, y), x increasing, evaluated from one second derivative per
-// sample. The set-up that finds them is the subclass's.
+// sample. The set-up that finds them is the subclass's. The spline works on plain arrays of the
+// sample coordinates; the samples and second derivatives as containers are made from them when
+// asked for.
 template <typename T>
 class ZELSpline1D : public ZELInterpolator<T> {
   public:
@@ -215,9 +217,14 @@ class ZELSpline1D : public ZELInterpolator<T> {
     void defaultStatus() override;
     // Resets, copies the samples and runs the set-up; fewer than 3 samples give invalidSourceErr.
     virtual bool feed(const Samples& samples);
+    // The same for the samples (knots[i], values[i]) given as plain arrays, which the spline takes
+    // over; arrays of different sizes give paramErr.
+    bool feedSamples(std::vector<T> knots, std::vector<T> values);
 
-    const Samples& source() const { return m_source; }
-    const ZELArray<T>& computed() const { return m_computed; }
+    // The samples and the second derivatives; made on first use after a change, and valid until
+    // the next change of the spline.
+    const Samples& source() const;
+    const ZELArray<T>& computed() const;
 
   protected:
     ZELSpline1D() = default;
@@ -227,36 +234,37 @@ class ZELSpline1D : public ZELInterpolator<T> {
     // Solves the tridiagonal system (sub-diagonal a, diagonal b, super-diagonal c, right side r)
     // of n equations into u; b and r are overwritten. Fewer than 3 equations give paramErr.
     virtual bool _tridiagonalSolver(T* a, T* b, T* c, T* r, T* u, std::uint64_t n);
+    // (The periodic form solves the cyclic system, whose corners are c[n − 1] below and a[0] above.)
 
     bool _canInterpolate() const override;
     double _interpolatedValue(T t) const override;
     void _readableDescription(std::ostream& stream) const override;
     void _toStream(std::ostream& stream) const override;
-    void _fromStream(std::istream& stream) override;
     bool _compare(const ZELObject& other) const override;
     void _copy(const ZELObject& other) override;
 
-    // The knots (sample x) and values (sample y) as plain arrays for evaluation, made on first use
-    // after the samples changed; nil when they cannot be made (memAllocErr).
-    struct Knots {
-        std::vector<T> x, y;
-        bool increasing = false;
-    };
-    const Knots* knots() const;
-    void samplesChanged() { m_knotsValid = false; }
-
-    Samples m_source;
-    ZELArray<T> m_computed;
+    // The samples' knots (x) and values (y), and one second derivative per sample.
+    std::vector<T> m_knots, m_values, m_second;
 
   private:
+    // Resets, takes the samples (the source's capacity kept for its container form), sizes the
+    // second derivatives and answers the set-up's result.
+    bool takeSamples(std::vector<T>&& knots, std::vector<T>&& values, std::int64_t capacity);
+    void samplesChanged();
+    void takeOver(const ZELSpline1D& other);
+
     // The interval [lo, lo + 1] whose cubic evaluates t: the bisection over the knots. With knots
     // that never decrease its answer is the interval holding t, so the search first tries where
     // the last one ended and the one after it.
-    std::int64_t intervalOf(const Knots& knots, T t) const;
+    std::int64_t intervalOf(T t) const;
 
-    mutable Knots m_knots;
-    mutable bool m_knotsValid = false;
+    bool m_increasing = false;
     mutable std::int64_t m_lastInterval = 0;
+    // The containers' forms of the arrays, and the capacity the samples came with.
+    std::int64_t m_sourceCapacity = 0;
+    mutable Samples m_source;
+    mutable ZELArray<T> m_computed;
+    mutable bool m_formsValid = true;
 };
 
 // The periodic cubic spline: the last sample closes the curve on the first, and its set-up solves

@@ -169,6 +169,58 @@ TEST(ZELSpline_Periodic1D, CompareCopyCloneAndForms) {
     EXPECT_EQ(stream.str().substr(0, 4), ".QCN");
 }
 
+// Samples given as plain arrays make the same spline as the same samples as points; the source and
+// second derivatives as containers follow every feed.
+TEST(ZELSpline_Periodic1D, PlainSamplesAndTheContainerForms) {
+    const std::vector<float> x{0, 1, 2.5f, 4, 6}, y{1, -2, 0.5f, 3, 1};
+    Spline1D points, plain;
+    ASSERT_TRUE(points.feed(samplesOf(x, y)));
+    ASSERT_TRUE(plain.feedSamples(x, y));
+    EXPECT_TRUE(plain.equal(points));
+    EXPECT_TRUE(plain.source().equal(points.source()));
+    EXPECT_TRUE(plain.computed().equal(points.computed()));
+    EXPECT_EQ(plain.source().capacity(), 5);
+
+    ASSERT_TRUE(plain.feedSamples({0, 2, 3, 7}, {5, 6, 7, 5}));
+    ASSERT_EQ(plain.source().count(), 4);
+    EXPECT_EQ(plain.source().item(3).x(), 7.0f);
+    EXPECT_EQ(plain.computed().count(), 4);
+    EXPECT_FALSE(plain.equal(points));
+
+    EXPECT_FALSE(plain.feedSamples({0, 1, 2, 3}, {0, 1, 2}));
+    EXPECT_EQ(plain.error(), paramErr);
+    EXPECT_FALSE(plain.isValid());
+    EXPECT_EQ(plain.source().count(), 0);
+    EXPECT_EQ(plain.computed().count(), 0);
+}
+
+// A contour is read through its packed coordinates, or along its nodes once a point was handed out
+// for writing; an array of points by index: the same points make the same curve every way.
+TEST(ZELSpline_Closed2D, EveryContainerOfPointsFeedsTheSameCurve) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coordinate(-50, 50);
+    Contour packed;
+    ZELArray<Sample> array;
+    for (int i = 0; i < 40; ++i) {
+        const Sample point(coordinate(rng), coordinate(rng));
+        packed.append(point);
+        array.append(point);
+    }
+    Contour walked(packed);
+    walked.item(0).x(walked.item(0).x());  // a point handed out for writing: no packing from now on
+    ASSERT_EQ(walked.packedPoints(), nullptr);
+    ASSERT_NE(packed.packedPoints(), nullptr);
+    Spline2D fromPacked, fromWalked, fromArray;
+    fromPacked.feed(packed);
+    fromWalked.feed(walked);
+    fromArray.feed(array);
+    EXPECT_GT(fromPacked.length(), 0.0);
+    for (const Spline2D* other : {&fromWalked, &fromArray}) {
+        EXPECT_EQ(other->length(), fromPacked.length());
+        EXPECT_TRUE(other->equal(fromPacked));
+    }
+}
+
 TEST(ZELSpline_Closed2D, SquareRunsThroughEveryCorner) {
     Spline2D spline;
     spline.feed(square(10));
