@@ -61,7 +61,8 @@ char* appendDecimal(char* at, char* end, std::uint32_t value) {
 // contour, the samples of a spline) never show their uid, and writing it costs more than the rest
 // of their construction.
 const char* ZELObject::uid() const {
-    if (m_uid[0] == '\0') {
+    if (m_uid == nullptr) {
+        m_uid = new char[kUidCapacity];
         const UidSource& source = uidSource();
         const std::uint64_t number = mix64(m_uidNumber + source.offset);
         char* const end = m_uid + kUidCapacity - 1;
@@ -75,11 +76,11 @@ const char* ZELObject::uid() const {
     return m_uid;
 }
 
-ZELObject::ZELObject() : m_uidNumber(nextUidNumber()) { m_uid[0] = '\0'; }
+ZELObject::ZELObject() : m_uidNumber(nextUidNumber()) {}
 
 ZELObject::ZELObject(const ZELObject&) : ZELObject() {}
 
-ZELObject::~ZELObject() = default;
+ZELObject::~ZELObject() { delete[] m_uid; }
 
 const char* ZELObject::className() const { return objectName(); }
 

@@ -76,10 +76,12 @@ protected:
 
 private:
     // The status records the last outcome, also of const operations (encrypting, digesting).
-    // The counter value behind the uid; the text is written when first asked for (empty until then).
+    // The counter value behind the uid. Its text is written when first asked for, into a buffer of
+    // kUidCapacity bytes made then and kept with the object: most objects (the points of a contour)
+    // never show it, and stay the smaller for it.
     std::uint64_t m_uidNumber;
     mutable ZELStatus m_status = noErr;
-    mutable char m_uid[kUidCapacity];
+    mutable char* m_uid = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& stream, const ZELObject& object);
