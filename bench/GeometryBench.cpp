@@ -250,18 +250,29 @@ void registerAll() {
     });
 
     // One feed and a million evaluations along the closed curve per iteration.
-    add("spline feed and evaluate/zel", [](benchmark::State& state) {
-        const Contour contour = polygonContour();
+    const auto feedAndEvaluate = [](Contour& contour) {
+        ZELSpline2DPeriodic<float> spline;
+        spline.feed(contour);
+        const double step = spline.length() / kSplineEvaluations;
+        float sum = 0;
+        for (int i = 0; i < kSplineEvaluations; ++i) {
+            const Point& p = spline.interpolatedValue(static_cast<float>(i * step));
+            sum += p.x() + p.y();
+        }
+        benchmark::DoNotOptimize(sum);
+    };
+    add("spline feed and evaluate/zel", [feedAndEvaluate](benchmark::State& state) {
+        Contour contour = polygonContour();
+        for (auto _ : state) feedAndEvaluate(contour);
+        state.SetItemsProcessed(state.iterations() * kSplineEvaluations);
+    });
+    // The feed reads the contour's packed coordinates, packed again after every change: here a
+    // move by nothing before each feed, so that the packing walk over the points is counted too.
+    add("spline feed and evaluate/zel-after-change", [feedAndEvaluate](benchmark::State& state) {
+        Contour contour = polygonContour();
         for (auto _ : state) {
-            ZELSpline2DPeriodic<float> spline;
-            spline.feed(contour);
-            const double step = spline.length() / kSplineEvaluations;
-            float sum = 0;
-            for (int i = 0; i < kSplineEvaluations; ++i) {
-                const Point& p = spline.interpolatedValue(static_cast<float>(i * step));
-                sum += p.x() + p.y();
-            }
-            benchmark::DoNotOptimize(sum);
+            contour.move(0, 0);
+            feedAndEvaluate(contour);
         }
         state.SetItemsProcessed(state.iterations() * kSplineEvaluations);
     });

@@ -69,6 +69,16 @@ class ZELNodePool {
         m_free = slot;
     }
 
+    // Whether every slot handed out holds a node (none lies on the chain of free slots).
+    bool allTaken() const { return m_free == nullptr; }
+
+    // Visits the slots handed out, block by block in memory order: the nodes, while allTaken().
+    template <typename Visit>
+    void forEachTaken(Visit visit) {
+        for (Block* block = m_block; block != nullptr; block = block->previous)
+            for (std::size_t i = 0; i < block->used; ++i) visit(static_cast<void*>(&block->slots()[i]));
+    }
+
     // Frees every block; the nodes in them must have been destroyed.
     void releaseAll() {
         while (m_block != nullptr) {
@@ -149,12 +159,17 @@ class ZELList : public ZELContainer<T> {
     }
 
     void _removeAll() override {
-        Node* node = m_head;
-        while (node != nullptr) {
-            Node* next = node->next();
-            Items::release(node->value());
-            node->~Node();
-            node = next;
+        if (!Items::owning && m_pool.allTaken()) {
+            // Values leave in any order: through the blocks, without chasing the links.
+            m_pool.forEachTaken([](void* room) { static_cast<Node*>(room)->~Node(); });
+        } else {
+            Node* node = m_head;
+            while (node != nullptr) {
+                Node* next = node->next();
+                Items::release(node->value());
+                node->~Node();
+                node = next;
+            }
         }
         m_head = m_tail = nullptr;
         this->m_count = 0;

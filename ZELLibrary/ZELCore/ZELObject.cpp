@@ -38,18 +38,21 @@ UidSource& uidSource() {
     return source;
 }
 
-// Each thread takes the counter's values in blocks, so that constructing an object (every point of
-// a contour is one) touches no shared cache line; distinct threads still never share a value.
-constexpr std::uint64_t kUidBlock = 4096;
+}  // namespace
 
-std::uint64_t nextUidNumber() {
-    thread_local std::uint64_t next = 0, blockEnd = 0;
-    if (next == blockEnd) {
-        next = uidSource().counter.fetch_add(kUidBlock, std::memory_order_relaxed);
-        blockEnd = next + kUidBlock;
-    }
-    return next++;
+namespace detail {
+
+std::uint64_t reserveUidBlock() {
+    constexpr std::uint64_t kBlock = 4096;
+    ZELUidBlock& block = uidBlock;
+    block.next = uidSource().counter.fetch_add(kBlock, std::memory_order_relaxed);
+    block.end = block.next + kBlock;
+    return block.next++;
 }
+
+}  // namespace detail
+
+namespace {
 
 char* appendDecimal(char* at, char* end, std::uint32_t value) {
     return std::to_chars(at, end, value).ptr;
@@ -76,11 +79,7 @@ const char* ZELObject::uid() const {
     return m_uid;
 }
 
-ZELObject::ZELObject() : m_uidNumber(nextUidNumber()) {}
-
 ZELObject::ZELObject(const ZELObject&) : ZELObject() {}
-
-ZELObject::~ZELObject() { delete[] m_uid; }
 
 const char* ZELObject::className() const { return objectName(); }
 

@@ -27,14 +27,35 @@ constexpr ZELStatus invalidPointerErr = -107;
 constexpr ZELStatus memAllocErr = -108;
 constexpr ZELStatus featureUnsupportedErr = -2053;
 
+namespace detail {
+
+// The uid numbers this thread may still hand out: [next, end) of a block reserved from the shared
+// counter, so that constructing an object (every point of a contour is one) touches no shared
+// cache line; distinct threads never share a number.
+struct ZELUidBlock {
+    std::uint64_t next = 0;
+    std::uint64_t end = 0;
+};
+inline thread_local ZELUidBlock uidBlock;
+
+// Reserves this thread's next block and answers its first number.
+std::uint64_t reserveUidBlock();
+
+inline std::uint64_t nextUidNumber() {
+    ZELUidBlock& block = uidBlock;
+    return block.next != block.end ? block.next++ : reserveUidBlock();
+}
+
+}  // namespace detail
+
 class ZELObject {
 public:
     static constexpr std::size_t kUidCapacity = 33;  // 32 characters and the terminator
 
-    ZELObject();
+    ZELObject() : m_uidNumber(detail::nextUidNumber()) {}
     // A copy is a new object: fresh uid and status; subclasses copy their content through _copy.
     ZELObject(const ZELObject&);
-    virtual ~ZELObject();
+    virtual ~ZELObject() { delete[] m_uid; }
 
     static const char* objectName() { return "ZELObject"; }
     virtual const char* className() const;

@@ -405,6 +405,12 @@ TEST(ZELList, ItemsInItsBlocksLeaveByEveryRoad) {
         EXPECT_EQ(list.item(19).value(), 19);
         EXPECT_EQ(list.tail()->previous()->value().value(), 18);
         EXPECT_EQ(Tracked::live, 1020);
+
+        // A slot freed and taken again: every slot holds a node once more when the list goes.
+        list.remove(5);
+        ASSERT_TRUE(list.insert(0, Tracked(-5)));
+        EXPECT_EQ(list.head()->value().value(), -5);
+        EXPECT_EQ(Tracked::live, 1020);
     }
     EXPECT_EQ(Tracked::live, 0);
 }
