@@ -160,10 +160,27 @@ using Implementation = ZELAdvancedEncryptionStandard::Implementation;
 
 Implementation fastestAvailable() {
     const X86Features& cpu = x86Features();
+    if (cpu.vaes && cpu.avx512bw) return Implementation::vaes512;
     if (cpu.vaes) return Implementation::vaes;
     if (cpu.aesni) return Implementation::aesni;
     return Implementation::portable;
 }
+
+#if defined(ZEL_AES_X86)
+// The VAES runs of a wide implementation, null for the others.
+const aesni::WideRuns* wideRuns(Implementation implementation) {
+    switch (implementation) {
+        case Implementation::vaes512:
+            return &aesni::vaes512Runs();
+        case Implementation::vaes:
+            return &aesni::vaes256Runs();
+        case Implementation::aesni:
+        case Implementation::portable:
+            break;
+    }
+    return nullptr;
+}
+#endif
 
 std::atomic<Implementation>& selected() {
     static std::atomic<Implementation> choice{fastestAvailable()};
@@ -246,16 +263,13 @@ void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, boo
 void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, std::size_t blocks,
                                                    bool decrypt) const {
 #if defined(ZEL_AES_X86)
-    switch (m_implementation) {
-        case Implementation::vaes:
-            (decrypt ? aesni::decryptBlocksVAES : aesni::encryptBlocksVAES)(m_roundKeys, m_rounds, in, out,
-                                                                            blocks);
-            return;
-        case Implementation::aesni:
-            (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
-            return;
-        case Implementation::portable:
-            break;
+    if (const aesni::WideRuns* wide = wideRuns(m_implementation)) {
+        (decrypt ? wide->decryptBlocks : wide->encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
+        return;
+    }
+    if (m_implementation == Implementation::aesni) {
+        (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
+        return;
     }
 #endif
     for (std::size_t i = 0; i < blocks; ++i, in += kBlockBytes, out += kBlockBytes)
@@ -266,15 +280,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, st
 void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
                                                       bool decrypt) const {
 #if defined(ZEL_AES_X86)
-    switch (m_implementation) {
-        case Implementation::vaes:
-            (decrypt ? aesni::decryptBlocksCBCVAES : aesni::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::aesni:
-            (decrypt ? aesni::decryptBlocksCBC : aesni::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::portable:
-            break;
+    if (m_implementation != Implementation::portable) {
+        const aesni::WideRuns* wide = wideRuns(m_implementation);
+        const auto run = !decrypt ? aesni::encryptBlocksCBC : wide ? wide->decryptBlocksCBC : aesni::decryptBlocksCBC;
+        run(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
     }
 #endif
     ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, decrypt);
@@ -283,15 +293,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
 void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
                                                       bool decrypt) const {
 #if defined(ZEL_AES_X86)
-    switch (m_implementation) {
-        case Implementation::vaes:
-            (decrypt ? aesni::decryptBlocksCFBVAES : aesni::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::aesni:
-            (decrypt ? aesni::decryptBlocksCFB : aesni::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::portable:
-            break;
+    if (m_implementation != Implementation::portable) {
+        const aesni::WideRuns* wide = wideRuns(m_implementation);
+        const auto run = !decrypt ? aesni::encryptBlocksCFB : wide ? wide->decryptBlocksCFB : aesni::decryptBlocksCFB;
+        run(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
     }
 #endif
     ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, decrypt);
@@ -322,6 +328,8 @@ bool ZELAdvancedEncryptionStandard::isImplementationAvailable(Implementation imp
             return x86Features().aesni;
         case Implementation::vaes:
             return x86Features().vaes;
+        case Implementation::vaes512:
+            return x86Features().vaes && x86Features().avx512bw;
     }
     return false;
 }
