@@ -282,7 +282,9 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
 #if defined(ZEL_AES_X86)
     if (m_implementation != Implementation::portable) {
         const aesni::WideRuns* wide = wideRuns(m_implementation);
-        const auto run = !decrypt ? aesni::encryptBlocksCBC : wide ? wide->decryptBlocksCBC : aesni::decryptBlocksCBC;
+        const auto run = !decrypt ? aesni::encryptBlocksCBC
+                         : wide   ? wide->decryptBlocksCBC
+                                  : aesni::decryptBlocksCBC;
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
@@ -295,7 +297,9 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out,
 #if defined(ZEL_AES_X86)
     if (m_implementation != Implementation::portable) {
         const aesni::WideRuns* wide = wideRuns(m_implementation);
-        const auto run = !decrypt ? aesni::encryptBlocksCFB : wide ? wide->decryptBlocksCFB : aesni::decryptBlocksCFB;
+        const auto run = !decrypt ? aesni::encryptBlocksCFB
+                         : wide   ? wide->decryptBlocksCFB
+                                  : aesni::decryptBlocksCFB;
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }

@@ -52,7 +52,8 @@ void decryptBlocks(const std::uint32_t* roundKeys, int rounds, const std::uint8_
 
 // Runs of CBC or CFB blocks chained from `iv`, which ends holding the last ciphertext block; in and
 // out do not overlap. Encryption keeps the chaining value in a register; decryption has several
-// blocks in flight and applies the chaining XOR before the results leave the registers.
+// blocks in flight and applies the chaining XOR in the last round (AESDECLAST and AESENCLAST end
+// with the XOR of their key, so the chaining block joins the last round key).
 void encryptBlocksCBC(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t blocks, std::uint8_t* iv);
 void decryptBlocksCBC(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
@@ -65,10 +66,10 @@ void decryptBlocksCFB(const std::uint32_t* roundKeys, int rounds, const std::uin
 // Runs of blocks on VAES registers of several blocks each, with the contracts above: independent
 // blocks, and the decryption of CBC and CFB runs.
 struct WideRuns {
-    void (*encryptBlocks)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                          std::size_t blocks);
-    void (*decryptBlocks)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                          std::size_t blocks);
+    void (*encryptBlocks)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                          std::uint8_t* out, std::size_t blocks);
+    void (*decryptBlocks)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                          std::uint8_t* out, std::size_t blocks);
     void (*decryptBlocksCBC)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
                              std::uint8_t* out, std::size_t blocks, std::uint8_t* iv);
     void (*decryptBlocksCFB)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,

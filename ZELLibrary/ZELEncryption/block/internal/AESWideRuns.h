@@ -70,22 +70,27 @@ inline typename Register::Vector cryptOne(typename Register::Vector x, const Sch
 
 // Independent blocks: kLanes registers at a time, then single registers, then the last partial one.
 template <class Register, class Direction, int Rounds>
-void cryptBlocks(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+void cryptBlocks(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uint8_t* out,
+                 std::size_t blocks) {
     using Vector = typename Register::Vector;
     constexpr std::size_t kWidth = Register::kBlocks;
     constexpr std::size_t kBytes = 16 * kWidth;
     const Schedule<Register, Rounds> s(roundKeys);
-    for (; blocks >= kLanes * kWidth; blocks -= kLanes * kWidth, in += kLanes * kBytes, out += kLanes * kBytes) {
+    for (; blocks >= kLanes * kWidth;
+         blocks -= kLanes * kWidth, in += kLanes * kBytes, out += kLanes * kBytes) {
         Vector x[kLanes];
 #pragma GCC unroll 8
-        for (std::size_t i = 0; i < kLanes; ++i) x[i] = Register::combine(Register::load(in + kBytes * i), s.key[0]);
+        for (std::size_t i = 0; i < kLanes; ++i)
+            x[i] = Register::combine(Register::load(in + kBytes * i), s.key[0]);
         middleRounds<Direction, Rounds>(x, s.key);
 #pragma GCC unroll 8
-        for (std::size_t i = 0; i < kLanes; ++i) Register::store(out + kBytes * i, Direction::last(x[i], s.key[Rounds]));
+        for (std::size_t i = 0; i < kLanes; ++i)
+            Register::store(out + kBytes * i, Direction::last(x[i], s.key[Rounds]));
     }
     for (; blocks >= kWidth; blocks -= kWidth, in += kBytes, out += kBytes)
         Register::store(out, cryptOne<Register, Direction>(Register::load(in), s));
-    if (blocks > 0) Register::storeTail(out, cryptOne<Register, Direction>(Register::loadTail(in, blocks), s), blocks);
+    if (blocks > 0)
+        Register::storeTail(out, cryptOne<Register, Direction>(Register::loadTail(in, blocks), s), blocks);
 }
 
 // CBC (Feedback false: the inverse cipher on each ciphertext block) or CFB (Feedback true: the
@@ -105,7 +110,9 @@ void decryptRun(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uin
     for (; blocks >= kStep; blocks -= kStep, in += 16 * kStep, out += 16 * kStep) {
         // Register i holds blocks kWidth*i onwards; "behind" holds the ciphertext before each.
         const Vector firstBehind = Register::loadBehind(previous, in);
-        const auto behind = [&](std::size_t i) { return i == 0 ? firstBehind : Register::load(in + kBytes * i - 16); };
+        const auto behind = [&](std::size_t i) {
+            return i == 0 ? firstBehind : Register::load(in + kBytes * i - 16);
+        };
         Vector x[kLanes];
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < kLanes; ++i)
@@ -114,7 +121,8 @@ void decryptRun(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uin
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < kLanes; ++i) {
             const Vector chained = Feedback ? Register::load(in + kBytes * i) : behind(i);
-            Register::store(out + kBytes * i, Direction::last(x[i], Register::combine(s.key[Rounds], chained)));
+            Register::store(out + kBytes * i,
+                            Direction::last(x[i], Register::combine(s.key[Rounds], chained)));
         }
         previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (kStep - 1)));
     }
@@ -126,27 +134,29 @@ void decryptRun(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uin
 template <class Register>
 WideRuns runsOf() {
     WideRuns runs;
-    runs.encryptBlocks = [](const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                            std::size_t blocks) {
+    runs.encryptBlocks = [](const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                            std::uint8_t* out, std::size_t blocks) {
         byRounds(rounds, [&](auto r) {
             cryptBlocks<Register, Forward<Register>, decltype(r)::value>(roundKeys, in, out, blocks);
         });
     };
-    runs.decryptBlocks = [](const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                            std::size_t blocks) {
+    runs.decryptBlocks = [](const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                            std::uint8_t* out, std::size_t blocks) {
         byRounds(rounds, [&](auto r) {
             cryptBlocks<Register, Inverse<Register>, decltype(r)::value>(roundKeys, in, out, blocks);
         });
     };
     runs.decryptBlocksCBC = [](const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
                                std::uint8_t* out, std::size_t blocks, std::uint8_t* iv) {
-        byRounds(rounds,
-                 [&](auto r) { decryptRun<Register, false, decltype(r)::value>(roundKeys, in, out, blocks, iv); });
+        byRounds(rounds, [&](auto r) {
+            decryptRun<Register, false, decltype(r)::value>(roundKeys, in, out, blocks, iv);
+        });
     };
     runs.decryptBlocksCFB = [](const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
                                std::uint8_t* out, std::size_t blocks, std::uint8_t* iv) {
-        byRounds(rounds,
-                 [&](auto r) { decryptRun<Register, true, decltype(r)::value>(roundKeys, in, out, blocks, iv); });
+        byRounds(rounds, [&](auto r) {
+            decryptRun<Register, true, decltype(r)::value>(roundKeys, in, out, blocks, iv);
+        });
     };
     return runs;
 }
