@@ -3,7 +3,8 @@
 // local to it, compiled for its extensions:
 //
 //   using Vector = the register type;  static constexpr std::size_t kBlocks = blocks per register;
-//   load/store(p), broadcast(p): a round key in every block; combine(a, b): a xor b;
+//   load/store(p): kBlocks blocks at p; broadcast(p): the 16-byte round key at p in every block;
+//   combine(a, b): a xor b;
 //   encrypt/encryptLast/decrypt/decryptLast(x, key): one round on every block;
 //   loadTail/storeTail(p, count): the first `count` (< kBlocks) blocks;
 //   loadBehind(previous, in): the block `previous` followed by the first kBlocks - 1 blocks of in.
