@@ -1,7 +1,8 @@
 // AES as FIPS-197 defines it, in two forms giving the same bytes: 32-bit lookup tables (any
 // processor) and the x86 AES instructions (internal/AESNI.cpp, and internal/AESVAES.cpp and
-// AESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian column words (byte 0 of a column in the low byte),
-// so one key schedule serves both forms: read as bytes, it is what the AES instructions take.
+// AESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian
+// column words (byte 0 of a column in the low byte), so one key schedule serves both forms: read as
+// bytes, it is what the AES instructions take.
 #include "ZELAdvancedEncryptionStandard.h"
 
 #include <array>
