@@ -84,14 +84,12 @@ void runOursBuffer(benchmark::State& state, const Cipher& cipher, int mode, bool
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferBytes));
 }
 
-// The whole-buffer form on the 256-bit VAES path, the default choice restored afterwards.
+// The whole-buffer form on the 256-bit VAES path (registered only where the processor has it), the
+// default choice restored afterwards.
 void runOursVAES256(benchmark::State& state, const Cipher& cipher, int mode, bool decrypt) {
     using AES = ZELAdvancedEncryptionStandard;
     const AES::Implementation previous = AES::selectedImplementation();
-    if (!AES::selectImplementation(AES::Implementation::vaes)) {
-        state.SkipWithError("the processor lacks VAES");
-        return;
-    }
+    AES::selectImplementation(AES::Implementation::vaes);
     runOursBuffer(state, cipher, mode, decrypt);
     AES::selectImplementation(previous);
 }
