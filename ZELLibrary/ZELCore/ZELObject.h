@@ -96,11 +96,11 @@ protected:
     void setError(ZELStatus status) const { m_status = status; }
 
 private:
-    // The status records the last outcome, also of const operations (encrypting, digesting).
     // The counter value behind the uid. Its text is written when first asked for, into a buffer of
     // kUidCapacity bytes made then and kept with the object: most objects (the points of a contour)
     // never show it, and stay the smaller for it.
     std::uint64_t m_uidNumber;
+    // The status records the last outcome, also of const operations (encrypting, digesting).
     mutable ZELStatus m_status = noErr;
     mutable char* m_uid = nullptr;
 };
