@@ -21,7 +21,6 @@ std::uint64_t mix64(std::uint64_t z) {
 struct UidSource {
     std::uint32_t processTag;
     std::uint64_t offset;
-    std::atomic<std::uint64_t> counter{0};
 
     UidSource() {
         std::random_device device;
@@ -32,7 +31,8 @@ struct UidSource {
 };
 
 // The uid generator is private to the core and seeded once: the process-wide srandom/random
-// generator belongs to other code in the host process. Uniqueness comes from the counter.
+// generator belongs to other code in the host process. Uniqueness comes from the counter of the
+// uid numbers.
 UidSource& uidSource() {
     static UidSource source;
     return source;
@@ -45,7 +45,7 @@ namespace detail {
 std::uint64_t reserveUidBlock() {
     constexpr std::uint64_t kBlock = 4096;
     ZELUidBlock& block = uidBlock;
-    block.next = uidSource().counter.fetch_add(kBlock, std::memory_order_relaxed);
+    block.next = uidCounter.fetch_add(kBlock, std::memory_order_relaxed);
     block.end = block.next + kBlock;
     return block.next++;
 }

@@ -2,6 +2,7 @@
 // and the common frame of cloning, copying, comparing and the two text forms.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,12 +32,14 @@ namespace detail {
 
 // The uid numbers this thread may still hand out: [next, end) of a block reserved from the shared
 // counter, so that constructing an object (every point of a contour is one) touches no shared
-// cache line; distinct threads never share a number.
+// cache line; distinct threads never share a number. The counter and the blocks are defined
+// alike, so that a library linking the core has either both of its own or shares both.
 struct ZELUidBlock {
     std::uint64_t next = 0;
     std::uint64_t end = 0;
 };
 inline thread_local ZELUidBlock uidBlock;
+inline std::atomic<std::uint64_t> uidCounter{0};
 
 // Reserves this thread's next block and answers its first number.
 std::uint64_t reserveUidBlock();
