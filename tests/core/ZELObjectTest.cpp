@@ -67,7 +67,7 @@ TEST(ZELObject_Identity, ClassNamesAndIsA) {
 }
 
 TEST(ZELObject_Identity, UidsAreDistinctAcrossThreadsAndShapedAsThreeNumbers) {
-    constexpr int kThreads = 4, kPerThread = 2000;
+    constexpr int kThreads = 4, kPerThread = 5000;  // more than one block of numbers per thread
     std::vector<std::vector<std::string>> uids(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
