@@ -318,6 +318,7 @@ ZELDescriptorBuffer::pos_type ZELDescriptorBuffer::seekoff(off_type offset, std:
     const pos_type failure = pos_type(off_type(-1));
     if (!flushPending()) return failure;
     if (m_mapped) {
+        if (from == std::ios_base::cur && offset == 0) return pos_type(off_type(mappedPosition()));  // the window stays
         off_t base = 0;
         if (from == std::ios_base::cur) base = static_cast<off_t>(mappedPosition());
         if (from == std::ios_base::end) base = ::lseek(m_descriptor, 0, SEEK_END);

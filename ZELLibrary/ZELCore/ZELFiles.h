@@ -98,7 +98,8 @@ private:
 ZELLentBytes lendBytes(std::istream& in, std::size_t wanted, std::size_t unit);
 
 // A file opened for reading. stream() is in a failed state when the file could not be opened or
-// is a folder. Call readAsOpened() once the reading is done.
+// is a folder. A regular file of known size is read through mappings (its bytes may be lent, see
+// lendBytes); any other file by read(2). Call readAsOpened() once the reading is done.
 class ZELInputFile {
 public:
     explicit ZELInputFile(const char* path);
