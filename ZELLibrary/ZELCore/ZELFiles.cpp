@@ -166,10 +166,19 @@ bool ZELDescriptorBuffer::flushPending() {
 
 // ---- mapped reading
 
-void ZELDescriptorBuffer::mapUpTo(std::uint64_t size) {
-    m_mapped = true;
+void ZELDescriptorBuffer::allowMapping(std::uint64_t size) {
+    m_mappable = true;
     m_mappedSize = size;
-    m_nextOffset = 0;
+}
+
+// From the descriptor's offset on, once nothing read ahead is left in the get area.
+bool ZELDescriptorBuffer::startMapping() {
+    if (!m_mappable || m_failed || gptr() != egptr()) return false;
+    const off_t position = ::lseek(m_descriptor, 0, SEEK_CUR);
+    if (position < 0) return false;
+    m_mapped = true;
+    m_nextOffset = static_cast<std::uint64_t>(position);
+    return true;
 }
 
 std::uint64_t ZELDescriptorBuffer::mappedPosition() const {
@@ -192,6 +201,7 @@ void ZELDescriptorBuffer::releaseWindow() {
 
 void ZELDescriptorBuffer::stopMapping(std::uint64_t position) {
     m_mapped = false;
+    m_mappable = false;
     if (::lseek(m_descriptor, static_cast<off_t>(position), SEEK_SET) < 0) fail();
 }
 
@@ -224,7 +234,7 @@ bool ZELDescriptorBuffer::mapNextWindow() {
 }
 
 ZELLentBytes ZELDescriptorBuffer::lend(std::size_t wanted, std::size_t unit) {
-    if (!m_mapped || failed() || unit == 0) return {};
+    if (unit == 0 || failed() || (!m_mapped && !startMapping())) return {};
     if (gptr() == egptr() && !mapNextWindow()) return {};
     const std::size_t length = std::min<std::size_t>(wanted, static_cast<std::size_t>(egptr() - gptr())) / unit * unit;
     if (length == 0) return {};
@@ -372,7 +382,8 @@ ZELInputFile::ZELInputFile(const char* path) : m_stream(&m_buffer) {
     }
     m_buffer.attach(m_descriptor);
     m_sizedByContent = !S_ISREG(m_status.st_mode) || m_status.st_size == 0 || sizeIsNotContent(m_descriptor);
-    if (S_ISREG(m_status.st_mode) && !m_sizedByContent) m_buffer.mapUpTo(static_cast<std::uint64_t>(m_status.st_size));
+    if (S_ISREG(m_status.st_mode) && !m_sizedByContent)
+        m_buffer.allowMapping(static_cast<std::uint64_t>(m_status.st_size));
 }
 
 ZELInputFile::~ZELInputFile() {

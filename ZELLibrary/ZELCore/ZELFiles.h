@@ -30,7 +30,7 @@ struct ZELLentBytes {
 // error is never taken for an end of file.
 //
 // A regular file of known size may instead be read through read-only mappings of one window at a
-// time (mapUpTo): its get area is then the window itself. A file cut short under a mapping would
+// time, from the first time its bytes are lent (lend) on: its get area is then the window itself. A file cut short under a mapping would
 // end the process with a bus error where its lost pages are touched; a process-wide handler turns
 // such a fault inside a window into pages of zeros and marks the reading failed, and passes every
 // other bus error on to the handler it replaced.
@@ -47,9 +47,9 @@ public:
     ZELDescriptorBuffer(const ZELDescriptorBuffer&) = delete;
     ZELDescriptorBuffer& operator=(const ZELDescriptorBuffer&) = delete;
 
-    // Reads the descriptor's first `size` bytes through mappings from now on; what lies beyond is
-    // taken as its end. Falls back to reading wherever a window cannot be mapped.
-    void mapUpTo(std::uint64_t size);
+    // The descriptor's first `size` bytes may be lent from mappings; what lies beyond is then taken
+    // as its end. The reading goes back to read(2) wherever a window cannot be mapped.
+    void allowMapping(std::uint64_t size);
     // The next bytes, counted as read, without a copy: a whole number of `unit`s, at most `wanted`,
     // fewer at a window's end. Valid until the buffer is next read, sought or destroyed. Nothing
     // when the file is not mapped or fewer than `unit` bytes lie before the window's end: read them.
@@ -74,6 +74,7 @@ private:
     void fail();
     int_type readUnderflow();
     std::uint64_t mappedPosition() const;
+    bool startMapping();
     bool mapNextWindow();
     void releaseWindow();
     void stopMapping(std::uint64_t position);
@@ -84,6 +85,7 @@ private:
     int m_error = 0;
     // Mapped reading: the file's first m_mappedSize bytes, the window mapped (none: m_window null,
     // the reading at m_nextOffset) and the guard slot that watches it.
+    bool m_mappable = false;
     bool m_mapped = false;
     std::uint64_t m_mappedSize = 0;
     std::uint64_t m_nextOffset = 0;
@@ -98,8 +100,8 @@ private:
 ZELLentBytes lendBytes(std::istream& in, std::size_t wanted, std::size_t unit);
 
 // A file opened for reading. stream() is in a failed state when the file could not be opened or
-// is a folder. A regular file of known size is read through mappings (its bytes may be lent, see
-// lendBytes); any other file by read(2). Call readAsOpened() once the reading is done.
+// is a folder. The bytes of a regular file of known size may be lent from mappings (lendBytes);
+// every file can be read by read(2). Call readAsOpened() once the reading is done.
 class ZELInputFile {
 public:
     explicit ZELInputFile(const char* path);

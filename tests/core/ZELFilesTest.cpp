@@ -218,7 +218,7 @@ std::string lendOrRead(std::istream& in, std::size_t piece, std::size_t unit, st
 
 }  // namespace
 
-// Regular files are read through windows; whatever the size against the window and wherever the
+// Regular files lend their bytes from windows; whatever the size against the window and wherever the
 // reading starts, lent and read bytes make the file, and most of it comes without a copy.
 TEST(ZELFiles_Mapped, LentAndReadBytesMakeTheWholeFile) {
     Folder folder;
@@ -230,14 +230,16 @@ TEST(ZELFiles_Mapped, LentAndReadBytesMakeTheWholeFile) {
             if (start >= size) continue;
             SCOPED_TRACE("size " + std::to_string(size) + ", from " + std::to_string(start));
             ZELInputFile input(folder.path("file").c_str());
-            input.stream().seekg(static_cast<std::streamoff>(start));
+            std::string bytes(start, '\0');  // read first: the lending starts where the reading is
+            input.stream().read(bytes.data(), static_cast<std::streamsize>(start));
             std::size_t lent = 0;
             const std::size_t piece = 256 * 1024;
-            const std::string bytes = lendOrRead(input.stream(), piece, 16, &lent);
-            EXPECT_TRUE(bytes == content.substr(start)) << bytes.size() << " bytes";
-            // At most one piece is read where a window ends inside a unit, and the tail.
-            const std::size_t windowsEndingInAUnit = start % 16 != 0 ? size / kWindow : 0;
-            EXPECT_GE(lent + windowsEndingInAUnit * piece + 16, size - start);
+            bytes += lendOrRead(input.stream(), piece, 16, &lent);
+            EXPECT_TRUE(bytes == content) << bytes.size() << " bytes";
+            // Read: the piece after what was read ahead, a piece where a window ends inside a unit,
+            // and the tail.
+            const std::size_t readPieces = start > 0 ? 1 + size / kWindow : 0;
+            EXPECT_GE(lent + readPieces * piece + 16, size - start);
             EXPECT_TRUE(input.readAsOpened());
         }
         ZELInputFile input(folder.path("file").c_str());  // plain reads in odd pieces
