@@ -25,6 +25,10 @@ std::size_t decryptionBatch(std::size_t blockLength) { return 4096 / blockLength
 // The chained modes encrypt a chunk in place through a window of this many bytes.
 constexpr std::size_t kInPlaceWindow = 16 * 1024;
 
+// Input read where it lies in memory is fetched a page of cache lines at a time.
+constexpr std::size_t kPrefetchStep = 4096;
+constexpr std::size_t kCacheLine = 64;
+
 std::uint64_t chunkLength(std::uint64_t unit) { return unit * ((kStreamChunk + unit - 1) / unit); }
 
 std::size_t readUpTo(std::istream& in, byte* buffer, std::uint64_t length) {
@@ -330,11 +334,21 @@ void ZELBlockCipher::processBlocksInPlace(byte* data, std::size_t blocks, Chain&
     }
 }
 
+// Bytes elsewhere are a file's pages, most likely in memory but not in a cache: each page's lines are
+// requested at once before the blocks run over it, so they arrive together rather than one after
+// another as the block loop reaches them.
 void ZELBlockCipher::processChunk(const byte* in, byte* out, std::size_t blocks, Chain& chain, bool decrypt) const {
-    if (in == out)
+    if (in == out) {
         processBlocksInPlace(out, blocks, chain, decrypt);
-    else
-        processBlocks(in, out, blocks, chain, decrypt);
+        return;
+    }
+    const std::size_t perStep = kPrefetchStep / chain.blockLength;
+    for (std::size_t done = 0; done < blocks; done += perStep) {
+        const std::size_t count = std::min(perStep, blocks - done);
+        const byte* run = in + done * chain.blockLength;
+        for (std::size_t line = 0; line < count * chain.blockLength; line += kCacheLine) __builtin_prefetch(run + line);
+        processBlocks(run, out + done * chain.blockLength, count, chain, decrypt);
+    }
 }
 
 ZELRawData* ZELBlockCipher::encrypt(const ZELRawData& input) const {
