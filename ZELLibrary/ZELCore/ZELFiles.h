@@ -30,10 +30,10 @@ struct ZELLentBytes {
 // error is never taken for an end of file.
 //
 // A regular file of known size may instead be read through read-only mappings of one window at a
-// time, from the first time its bytes are lent (lend) on: its get area is then the window itself. A file cut short under a mapping would
-// end the process with a bus error where its lost pages are touched; a process-wide handler turns
-// such a fault inside a window into pages of zeros and marks the reading failed, and passes every
-// other bus error on to the handler it replaced.
+// time, from the first time its bytes are lent (lend) on: its get area is then the window itself.
+// A file cut short under a mapping would end the process with a bus error where its lost pages are
+// touched; a process-wide handler turns such a fault inside a window into pages of zeros and marks
+// the reading failed, and passes every other bus error on to the handler it replaced.
 class ZELDescriptorBuffer : public std::streambuf {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -52,7 +52,8 @@ public:
     void allowMapping(std::uint64_t size);
     // The next bytes, counted as read, without a copy: a whole number of `unit`s, at most `wanted`,
     // fewer at a window's end. Valid until the buffer is next read, sought or destroyed. Nothing
-    // when the file is not mapped or fewer than `unit` bytes lie before the window's end: read them.
+    // when the file cannot be mapped, while bytes read ahead wait in the get area, or when fewer
+    // than `unit` bytes lie before the window's end: read them.
     ZELLentBytes lend(std::size_t wanted, std::size_t unit);
 
     bool failed() const;
