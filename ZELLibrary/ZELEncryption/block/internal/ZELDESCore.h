@@ -130,9 +130,40 @@ void desCryptBlocks(const std::uint8_t* in, std::uint8_t* out, const DESRoundKey
     for (std::size_t n = 0; n < N; ++n) storeBE64(out + 8 * n, blocks[n]);
 }
 
-// Any number of blocks, four at a time while they last.
+// How runs of blocks are computed. All give the same bytes; the fastest one the processor has is
+// the default, and tests select each in turn.
+enum class DESImplementation {
+    portable,  // four blocks interleaved through the S-box tables, any processor
+    avx512,    // 512 blocks bitsliced in AVX-512 registers, for runs of at least 64 blocks
+};
+
+// The one process-wide choice of DES and Triple DES, read when a run of blocks starts; the classes
+// publish it as their own static members.
+struct DESImplementations {
+    using Implementation = DESImplementation;
+    static bool isImplementationAvailable(Implementation implementation);
+    // Refused (false) for an implementation the processor lacks.
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
+};
+
+// The leading blocks of a run that the selected CPU-specific path computes (none on the portable
+// path), with the same arguments as desCryptRun.
+std::size_t desCryptRunWide(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+                            const DESRoundKey* keys, std::size_t passes, bool backwards);
+// The bitsliced path: every block of a run of at least kDESBitslicedMinimum blocks, else none; answers
+// how many it did. Call only on a processor with AVX-512 F and BW.
+constexpr std::size_t kDESBitslicedMinimum = 64;
+std::size_t desCryptRunAVX512(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+                              const DESRoundKey* keys, std::size_t passes, bool backwards);
+
+// Any number of blocks: the selected wide path first, then four at a time while they last.
 inline void desCryptRun(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                         const DESRoundKey* keys, std::size_t passes, bool backwards) {
+    const std::size_t wide = desCryptRunWide(in, out, blocks, keys, passes, backwards);
+    in += 8 * wide;
+    out += 8 * wide;
+    blocks -= wide;
     for (; blocks >= 4; blocks -= 4, in += 32, out += 32) desCryptBlocks<4>(in, out, keys, passes, backwards);
     for (; blocks > 0; --blocks, in += 8, out += 8) desCryptBlocks<1>(in, out, keys, passes, backwards);
 }
