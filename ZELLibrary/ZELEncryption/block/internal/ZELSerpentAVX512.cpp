@@ -1,0 +1,182 @@
+// Serpent's serial modes (CBC and CFB encryption) one block at a time with AVX-512 VL (this file alone
+// is compiled with -mavx512f -mavx512vl), where the length of a round's dependency chain sets the
+// speed. Each word of the block is lane 0 of its own register. An S-box is two levels of three-input
+// logic (vpternlog): each output bit chooses by x3 between two functions of x0 x1 x2, whose truth
+// tables are read from the S-box tables at compile time. The linear transformation xors three words
+// at a time, and the next round key enters it off the chain: its words, pre-rotated and corrected
+// for where they spread, are xored into words that are ready early.
+#include <immintrin.h>
+
+#include "ZELSerpentSimd.h"
+#include "ZELUtils.h"
+
+namespace ZEL {
+namespace ZELEncryption {
+namespace internal {
+
+namespace {
+
+// Anderson, Biham and Knudsen, "Serpent: A Proposal for the AES": bit j of the input and output
+// nibbles is word xj.
+constexpr std::uint8_t kSBoxes[8][16] = {
+    {0x3, 0x8, 0xF, 0x1, 0xA, 0x6, 0x5, 0xB, 0xE, 0xD, 0x4, 0x2, 0x7, 0x0, 0x9, 0xC},
+    {0xF, 0xC, 0x2, 0x7, 0x9, 0x0, 0x5, 0xA, 0x1, 0xB, 0xE, 0x8, 0x6, 0xD, 0x3, 0x4},
+    {0x8, 0x6, 0x7, 0x9, 0x3, 0xC, 0xA, 0xF, 0xD, 0x1, 0xE, 0x4, 0x0, 0xB, 0x5, 0x2},
+    {0x0, 0xF, 0xB, 0x8, 0xC, 0x9, 0x6, 0x3, 0xD, 0x1, 0x2, 0x4, 0xA, 0x7, 0x5, 0xE},
+    {0x1, 0xF, 0x8, 0x3, 0xC, 0x0, 0xB, 0x6, 0x2, 0x5, 0x4, 0xA, 0x9, 0xE, 0x7, 0xD},
+    {0xF, 0x5, 0x2, 0xB, 0x4, 0xA, 0x9, 0xC, 0x0, 0x3, 0xE, 0x8, 0xD, 0x6, 0x7, 0x1},
+    {0x7, 0x2, 0xC, 0x5, 0x8, 0x4, 0x6, 0xB, 0xE, 0x9, 0x1, 0xF, 0xD, 0x3, 0xA, 0x0},
+    {0x1, 0xD, 0xF, 0x0, 0xE, 0x8, 0x2, 0xB, 0x7, 0x4, 0xC, 0xA, 0x9, 0x3, 0x5, 0x6},
+};
+
+constexpr std::size_t kRounds = 32;
+constexpr int kXor3 = 0x96;
+constexpr int kChoose = 0xCA;  // first ? second : third
+
+// Output bit `out` of S-box `box` with x3 = `x3`, as a function of x2 x1 x0 in the immediate form of
+// vpternlog (x2 the first operand).
+constexpr int cofactorTable(unsigned box, unsigned out, unsigned x3) {
+    int table = 0;
+    for (unsigned low = 0; low < 8; ++low) table |= (kSBoxes[box][x3 << 3 | low] >> out & 1) << low;
+    return table;
+}
+
+struct Block {
+    __m128i x0, x1, x2, x3;
+};
+
+template <int Table>
+inline __m128i logic(__m128i a, __m128i b, __m128i c) {
+    return _mm_ternarylogic_epi32(a, b, c, Table);
+}
+
+template <unsigned Box, unsigned Out>
+inline __m128i sBoxBit(const Block& b) {
+    constexpr int whenSet = cofactorTable(Box, Out, 1);
+    constexpr int whenClear = cofactorTable(Box, Out, 0);
+    return logic<kChoose>(b.x3, logic<whenSet>(b.x2, b.x1, b.x0), logic<whenClear>(b.x2, b.x1, b.x0));
+}
+
+template <unsigned Box>
+inline void sBox(Block& b) {
+    b = {sBoxBit<Box, 0>(b), sBoxBit<Box, 1>(b), sBoxBit<Box, 2>(b), sBoxBit<Box, 3>(b)};
+}
+
+template <int N>
+inline __m128i rotl(__m128i x) {
+    return _mm_rol_epi32(x, N);
+}
+
+inline __m128i word(std::uint32_t w) {
+    return _mm_cvtsi32_si128(static_cast<int>(w));
+}
+
+// The round keys in the form the rounds take them: the first whole, then for each linear
+// transformation the words it xors in so that the next round key is added as it ends, then the last.
+struct SerialKeys {
+    std::uint32_t first[4];
+    std::uint32_t folded[kRounds - 1][4];
+    std::uint32_t last[4];
+};
+
+// The linear transformation followed by the addition of key K, with `folded` derived from K:
+// x1 and x3 are final once rotated, so rotr(K1, 1) and rotr(K3, 7) go in before; they then also
+// reach x0 and x2, whose words cancel them and add rotr(K0, 5) and rotr(K2, 22).
+void foldKey(const std::uint32_t* k, std::uint32_t (&folded)[4]) {
+    folded[0] = rotr32(k[0], 5) ^ k[1] ^ k[3];
+    folded[1] = rotr32(k[1], 1);
+    folded[2] = rotr32(k[2], 22) ^ k[3] ^ (k[1] << 7);
+    folded[3] = rotr32(k[3], 7);
+}
+
+inline void linearTransformAddingKey(Block& b, const std::uint32_t (&folded)[4]) {
+    const __m128i x0 = rotl<13>(b.x0);
+    const __m128i x2 = rotl<3>(b.x2);
+    const __m128i x1 = rotl<1>(logic<kXor3>(_mm_xor_si128(b.x1, word(folded[1])), x0, x2));
+    const __m128i x3 = rotl<7>(logic<kXor3>(_mm_xor_si128(b.x3, word(folded[3])), x2, _mm_slli_epi32(x0, 3)));
+    b.x0 = rotl<5>(logic<kXor3>(_mm_xor_si128(x0, word(folded[0])), x1, x3));
+    b.x2 = rotl<22>(logic<kXor3>(_mm_xor_si128(x2, word(folded[2])), x3, _mm_slli_epi32(x1, 7)));
+    b.x1 = x1;
+    b.x3 = x3;
+}
+
+inline void addKey(Block& b, const std::uint32_t (&k)[4]) {
+    b.x0 = _mm_xor_si128(b.x0, word(k[0]));
+    b.x1 = _mm_xor_si128(b.x1, word(k[1]));
+    b.x2 = _mm_xor_si128(b.x2, word(k[2]));
+    b.x3 = _mm_xor_si128(b.x3, word(k[3]));
+}
+
+inline void encrypt(Block& b, const SerialKeys& keys) {
+    addKey(b, keys.first);
+    for (std::size_t r = 0; r < kRounds; r += 8) {
+        sBox<0>(b);
+        linearTransformAddingKey(b, keys.folded[r]);
+        sBox<1>(b);
+        linearTransformAddingKey(b, keys.folded[r + 1]);
+        sBox<2>(b);
+        linearTransformAddingKey(b, keys.folded[r + 2]);
+        sBox<3>(b);
+        linearTransformAddingKey(b, keys.folded[r + 3]);
+        sBox<4>(b);
+        linearTransformAddingKey(b, keys.folded[r + 4]);
+        sBox<5>(b);
+        linearTransformAddingKey(b, keys.folded[r + 5]);
+        sBox<6>(b);
+        linearTransformAddingKey(b, keys.folded[r + 6]);
+        sBox<7>(b);
+        if (r + 7 < kRounds - 1) linearTransformAddingKey(b, keys.folded[r + 7]);
+    }
+    addKey(b, keys.last);
+}
+
+SerialKeys serialKeys(const std::uint32_t* roundKeys) {
+    SerialKeys keys;
+    for (std::size_t i = 0; i < 4; ++i) {
+        keys.first[i] = roundKeys[i];
+        keys.last[i] = roundKeys[4 * kRounds + i];
+    }
+    for (std::size_t r = 0; r + 1 < kRounds; ++r) foldKey(roundKeys + 4 * (r + 1), keys.folded[r]);
+    return keys;
+}
+
+inline Block load(const std::uint8_t* p) {
+    return {word(loadLE32(p)), word(loadLE32(p + 4)), word(loadLE32(p + 8)), word(loadLE32(p + 12))};
+}
+
+inline void store(std::uint8_t* p, const Block& b) {
+    storeLE32(p, static_cast<std::uint32_t>(_mm_cvtsi128_si32(b.x0)));
+    storeLE32(p + 4, static_cast<std::uint32_t>(_mm_cvtsi128_si32(b.x1)));
+    storeLE32(p + 8, static_cast<std::uint32_t>(_mm_cvtsi128_si32(b.x2)));
+    storeLE32(p + 12, static_cast<std::uint32_t>(_mm_cvtsi128_si32(b.x3)));
+}
+
+inline void xorInto(Block& b, const Block& other) {
+    b.x0 = _mm_xor_si128(b.x0, other.x0);
+    b.x1 = _mm_xor_si128(b.x1, other.x1);
+    b.x2 = _mm_xor_si128(b.x2, other.x2);
+    b.x3 = _mm_xor_si128(b.x3, other.x3);
+}
+
+}  // namespace
+
+void serpentChainEncryptAVX512(const std::uint32_t* roundKeys, const byte* in, byte* out, std::size_t blocks,
+                               byte* iv, bool cfb) {
+    const SerialKeys keys = serialKeys(roundKeys);
+    Block chain = load(iv);
+    for (; blocks > 0; --blocks, in += 16, out += 16) {
+        if (cfb) {
+            encrypt(chain, keys);
+            xorInto(chain, load(in));
+        } else {
+            xorInto(chain, load(in));
+            encrypt(chain, keys);
+        }
+        store(out, chain);
+    }
+    store(iv, chain);
+}
+
+}  // namespace internal
+}  // namespace ZELEncryption
+}  // namespace ZEL
