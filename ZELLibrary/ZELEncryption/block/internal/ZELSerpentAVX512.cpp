@@ -31,7 +31,7 @@ constexpr std::uint8_t kSBoxes[8][16] = {
 
 constexpr std::size_t kRounds = 32;
 constexpr int kXor3 = 0x96;
-constexpr int kChoose = 0xCA;  // first ? second : third
+constexpr int kChoose = 0xB8;  // second ? third : first (the first operand is overwritten)
 
 // Output bit `out` of S-box `box` with x3 = `x3`, as a function of x2 x1 x0 in the immediate form of
 // vpternlog (x2 the first operand).
@@ -54,7 +54,7 @@ template <unsigned Box, unsigned Out>
 inline __m128i sBoxBit(const Block& b) {
     constexpr int whenSet = cofactorTable(Box, Out, 1);
     constexpr int whenClear = cofactorTable(Box, Out, 0);
-    return logic<kChoose>(b.x3, logic<whenSet>(b.x2, b.x1, b.x0), logic<whenClear>(b.x2, b.x1, b.x0));
+    return logic<kChoose>(logic<whenClear>(b.x2, b.x1, b.x0), b.x3, logic<whenSet>(b.x2, b.x1, b.x0));
 }
 
 template <unsigned Box>
@@ -71,43 +71,50 @@ inline __m128i word(std::uint32_t w) {
     return _mm_cvtsi32_si128(static_cast<int>(w));
 }
 
+// Four key words, each in every lane of its register (so that each xor reads it from memory).
+typedef __m128i KeyWords[4];
+
 // The round keys in the form the rounds take them: the first whole, then for each linear
 // transformation the words it xors in so that the next round key is added as it ends, then the last.
 struct SerialKeys {
-    std::uint32_t first[4];
-    std::uint32_t folded[kRounds - 1][4];
-    std::uint32_t last[4];
+    KeyWords first;
+    KeyWords folded[kRounds - 1];
+    KeyWords last;
 };
+
+void spread(const std::uint32_t (&words)[4], KeyWords& spread) {
+    for (std::size_t i = 0; i < 4; ++i) spread[i] = _mm_set1_epi32(static_cast<int>(words[i]));
+}
 
 // The linear transformation followed by the addition of key K, with `folded` derived from K:
 // x1 and x3 are final once rotated, so rotr(K1, 1) and rotr(K3, 7) go in before; they then also
 // reach x0 and x2, whose words cancel them and add rotr(K0, 5) and rotr(K2, 22).
-void foldKey(const std::uint32_t* k, std::uint32_t (&folded)[4]) {
-    folded[0] = rotr32(k[0], 5) ^ k[1] ^ k[3];
-    folded[1] = rotr32(k[1], 1);
-    folded[2] = rotr32(k[2], 22) ^ k[3] ^ (k[1] << 7);
-    folded[3] = rotr32(k[3], 7);
+void foldKey(const std::uint32_t* k, KeyWords& folded) {
+    spread({rotr32(k[0], 5) ^ k[1] ^ k[3], rotr32(k[1], 1), rotr32(k[2], 22) ^ k[3] ^ (k[1] << 7),
+            rotr32(k[3], 7)},
+           folded);
 }
 
-inline void linearTransformAddingKey(Block& b, const std::uint32_t (&folded)[4]) {
+inline void linearTransformAddingKey(Block& b, const KeyWords& folded) {
     const __m128i x0 = rotl<13>(b.x0);
     const __m128i x2 = rotl<3>(b.x2);
-    const __m128i x1 = rotl<1>(logic<kXor3>(_mm_xor_si128(b.x1, word(folded[1])), x0, x2));
-    const __m128i x3 = rotl<7>(logic<kXor3>(_mm_xor_si128(b.x3, word(folded[3])), x2, _mm_slli_epi32(x0, 3)));
-    b.x0 = rotl<5>(logic<kXor3>(_mm_xor_si128(x0, word(folded[0])), x1, x3));
-    b.x2 = rotl<22>(logic<kXor3>(_mm_xor_si128(x2, word(folded[2])), x3, _mm_slli_epi32(x1, 7)));
+    const __m128i x1 = rotl<1>(logic<kXor3>(_mm_xor_si128(b.x1, folded[1]), x0, x2));
+    const __m128i x3 = rotl<7>(logic<kXor3>(_mm_xor_si128(b.x3, folded[3]), x2, _mm_slli_epi32(x0, 3)));
+    b.x0 = rotl<5>(logic<kXor3>(_mm_xor_si128(x0, folded[0]), x1, x3));
+    b.x2 = rotl<22>(logic<kXor3>(_mm_xor_si128(x2, folded[2]), x3, _mm_slli_epi32(x1, 7)));
     b.x1 = x1;
     b.x3 = x3;
 }
 
-inline void addKey(Block& b, const std::uint32_t (&k)[4]) {
-    b.x0 = _mm_xor_si128(b.x0, word(k[0]));
-    b.x1 = _mm_xor_si128(b.x1, word(k[1]));
-    b.x2 = _mm_xor_si128(b.x2, word(k[2]));
-    b.x3 = _mm_xor_si128(b.x3, word(k[3]));
+inline void addKey(Block& b, const KeyWords& k) {
+    b.x0 = _mm_xor_si128(b.x0, k[0]);
+    b.x1 = _mm_xor_si128(b.x1, k[1]);
+    b.x2 = _mm_xor_si128(b.x2, k[2]);
+    b.x3 = _mm_xor_si128(b.x3, k[3]);
 }
 
-inline void encrypt(Block& b, const SerialKeys& keys) {
+// By value: a block behind a reference would go through memory, as the keys might alias it.
+[[gnu::always_inline]] inline Block encrypt(Block b, const SerialKeys& keys) {
     addKey(b, keys.first);
     for (std::size_t r = 0; r < kRounds; r += 8) {
         sBox<0>(b);
@@ -128,14 +135,14 @@ inline void encrypt(Block& b, const SerialKeys& keys) {
         if (r + 7 < kRounds - 1) linearTransformAddingKey(b, keys.folded[r + 7]);
     }
     addKey(b, keys.last);
+    return b;
 }
 
 SerialKeys serialKeys(const std::uint32_t* roundKeys) {
     SerialKeys keys;
-    for (std::size_t i = 0; i < 4; ++i) {
-        keys.first[i] = roundKeys[i];
-        keys.last[i] = roundKeys[4 * kRounds + i];
-    }
+    const std::uint32_t* last = roundKeys + 4 * kRounds;
+    spread({roundKeys[0], roundKeys[1], roundKeys[2], roundKeys[3]}, keys.first);
+    spread({last[0], last[1], last[2], last[3]}, keys.last);
     for (std::size_t r = 0; r + 1 < kRounds; ++r) foldKey(roundKeys + 4 * (r + 1), keys.folded[r]);
     return keys;
 }
@@ -166,11 +173,11 @@ void serpentChainEncryptAVX512(const std::uint32_t* roundKeys, const byte* in, b
     Block chain = load(iv);
     for (; blocks > 0; --blocks, in += 16, out += 16) {
         if (cfb) {
-            encrypt(chain, keys);
+            chain = encrypt(chain, keys);
             xorInto(chain, load(in));
         } else {
             xorInto(chain, load(in));
-            encrypt(chain, keys);
+            chain = encrypt(chain, keys);
         }
         store(out, chain);
     }
