@@ -7,6 +7,9 @@
 // for where they spread, are xored into words that are ready early.
 #include <immintrin.h>
 
+#include <utility>
+
+#include "ZELSerpentSBoxes.h"
 #include "ZELSerpentSimd.h"
 #include "ZELUtils.h"
 
@@ -16,19 +19,6 @@ namespace internal {
 
 namespace {
 
-// Anderson, Biham and Knudsen, "Serpent: A Proposal for the AES": bit j of the input and output
-// nibbles is word xj.
-constexpr std::uint8_t kSBoxes[8][16] = {
-    {0x3, 0x8, 0xF, 0x1, 0xA, 0x6, 0x5, 0xB, 0xE, 0xD, 0x4, 0x2, 0x7, 0x0, 0x9, 0xC},
-    {0xF, 0xC, 0x2, 0x7, 0x9, 0x0, 0x5, 0xA, 0x1, 0xB, 0xE, 0x8, 0x6, 0xD, 0x3, 0x4},
-    {0x8, 0x6, 0x7, 0x9, 0x3, 0xC, 0xA, 0xF, 0xD, 0x1, 0xE, 0x4, 0x0, 0xB, 0x5, 0x2},
-    {0x0, 0xF, 0xB, 0x8, 0xC, 0x9, 0x6, 0x3, 0xD, 0x1, 0x2, 0x4, 0xA, 0x7, 0x5, 0xE},
-    {0x1, 0xF, 0x8, 0x3, 0xC, 0x0, 0xB, 0x6, 0x2, 0x5, 0x4, 0xA, 0x9, 0xE, 0x7, 0xD},
-    {0xF, 0x5, 0x2, 0xB, 0x4, 0xA, 0x9, 0xC, 0x0, 0x3, 0xE, 0x8, 0xD, 0x6, 0x7, 0x1},
-    {0x7, 0x2, 0xC, 0x5, 0x8, 0x4, 0x6, 0xB, 0xE, 0x9, 0x1, 0xF, 0xD, 0x3, 0xA, 0x0},
-    {0x1, 0xD, 0xF, 0x0, 0xE, 0x8, 0x2, 0xB, 0x7, 0x4, 0xC, 0xA, 0x9, 0x3, 0x5, 0x6},
-};
-
 constexpr std::size_t kRounds = 32;
 constexpr int kXor3 = 0x96;
 constexpr int kChoose = 0xB8;  // second ? third : first (the first operand is overwritten)
@@ -37,7 +27,7 @@ constexpr int kChoose = 0xB8;  // second ? third : first (the first operand is o
 // vpternlog (x2 the first operand).
 constexpr int cofactorTable(unsigned box, unsigned out, unsigned x3) {
     int table = 0;
-    for (unsigned low = 0; low < 8; ++low) table |= (kSBoxes[box][x3 << 3 | low] >> out & 1) << low;
+    for (unsigned low = 0; low < 8; ++low) table |= (kSerpentSBoxes[box][x3 << 3 | low] >> out & 1) << low;
     return table;
 }
 
@@ -113,27 +103,19 @@ inline void addKey(Block& b, const KeyWords& k) {
     b.x3 = _mm_xor_si128(b.x3, k[3]);
 }
 
+// Rounds Box... (S-box Box, then the linear transformation adding the next key from folded[Box]).
+template <std::size_t... Box>
+[[gnu::always_inline]] inline void rounds(Block& b, const KeyWords* folded, std::index_sequence<Box...>) {
+    ((sBox<Box>(b), linearTransformAddingKey(b, folded[Box])), ...);
+}
+
 // By value: a block behind a reference would go through memory, as the keys might alias it.
 [[gnu::always_inline]] inline Block encrypt(Block b, const SerialKeys& keys) {
     addKey(b, keys.first);
-    for (std::size_t r = 0; r < kRounds; r += 8) {
-        sBox<0>(b);
-        linearTransformAddingKey(b, keys.folded[r]);
-        sBox<1>(b);
-        linearTransformAddingKey(b, keys.folded[r + 1]);
-        sBox<2>(b);
-        linearTransformAddingKey(b, keys.folded[r + 2]);
-        sBox<3>(b);
-        linearTransformAddingKey(b, keys.folded[r + 3]);
-        sBox<4>(b);
-        linearTransformAddingKey(b, keys.folded[r + 4]);
-        sBox<5>(b);
-        linearTransformAddingKey(b, keys.folded[r + 5]);
-        sBox<6>(b);
-        linearTransformAddingKey(b, keys.folded[r + 6]);
-        sBox<7>(b);
-        if (r + 7 < kRounds - 1) linearTransformAddingKey(b, keys.folded[r + 7]);
-    }
+    for (std::size_t r = 0; r + 8 < kRounds; r += 8)
+        rounds(b, keys.folded + r, std::make_index_sequence<8>());
+    rounds(b, keys.folded + kRounds - 8, std::make_index_sequence<7>());
+    sBox<7>(b);
     addKey(b, keys.last);
     return b;
 }
