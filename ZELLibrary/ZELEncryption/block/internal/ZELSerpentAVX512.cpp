@@ -1,8 +1,9 @@
 // Serpent's serial modes (CBC and CFB encryption) one block at a time with AVX-512 VL (this file alone
 // is compiled with -mavx512f -mavx512vl), where the length of a round's dependency chain sets the
 // speed. Each word of the block is lane 0 of its own register. An S-box is two levels of three-input
-// logic (vpternlog): each output bit chooses by x3 between two functions of x0 x1 x2, whose truth
-// tables are read from the S-box tables at compile time. The linear transformation xors three words
+// logic (vpternlog): each output bit chooses by x3 between two functions of x0 x1 x2, or where a
+// search finds them, one function of a function and two inputs; the truth tables are worked out
+// from the S-box tables at compile time. The linear transformation xors three words
 // at a time, and the next round key enters it off the chain: its words, pre-rotated and corrected
 // for where they spread, are xored into words that are ready early.
 #include <immintrin.h>
@@ -40,11 +41,76 @@ inline __m128i logic(__m128i a, __m128i b, __m128i c) {
     return _mm_ternarylogic_epi32(a, b, c, Table);
 }
 
+// An output bit that two operations give, where the search below finds one: outer(g, xa, xb) with
+// g = inner of the three inputs other than `unread`.
+struct TwoOperations {
+    bool found = false;
+    unsigned unread = 0, a = 0, b = 0;
+    int inner = 0, outer = 0;
+};
+
+constexpr unsigned bitOf(unsigned v, unsigned i) {
+    return v >> i & 1;
+}
+
+// Input k (0..2, ascending) of three among x0..x3 without x`unread`.
+constexpr unsigned innerInput(unsigned unread, unsigned k) {
+    return k < unread ? k : k + 1;
+}
+
+// Whether output bit `out` of S-box `box` is outer(inner(...), xa, xb) for some inner table: every
+// inner table is tried and the outer one filled in as the sixteen inputs demand, until none
+// contradicts it.
+constexpr TwoOperations twoOperations(unsigned box, unsigned out) {
+    for (unsigned unread = 0; unread < 4; ++unread) {
+        for (unsigned a = 0; a < 4; ++a) {
+            for (unsigned b = a + 1; b < 4; ++b) {
+                for (int inner = 0; inner < 256; ++inner) {
+                    int outer = 0;
+                    int known = 0;
+                    bool consistent = true;
+                    for (unsigned v = 0; v < 16 && consistent; ++v) {
+                        const unsigned innerIndex = bitOf(v, innerInput(unread, 0)) << 2 |
+                                                    bitOf(v, innerInput(unread, 1)) << 1 |
+                                                    bitOf(v, innerInput(unread, 2));
+                        const unsigned index = bitOf(inner, innerIndex) << 2 | bitOf(v, a) << 1 | bitOf(v, b);
+                        const int f = kSerpentSBoxes[box][v] >> out & 1;
+                        if (known >> index & 1)
+                            consistent = (outer >> index & 1) == f;
+                        else
+                            known |= 1 << index, outer |= f << index;
+                    }
+                    if (consistent) return {true, unread, a, b, inner, outer};
+                }
+            }
+        }
+    }
+    return {};
+}
+
+template <unsigned I>
+inline __m128i wordOf(const Block& b) {
+    if constexpr (I == 0) return b.x0;
+    if constexpr (I == 1) return b.x1;
+    if constexpr (I == 2) return b.x2;
+    return b.x3;
+}
+
+// Two operations where they suffice, else three: the choice by x3 between the two functions of
+// x2 x1 x0. Either way two levels deep.
 template <unsigned Box, unsigned Out>
 inline __m128i sBoxBit(const Block& b) {
-    constexpr int whenSet = cofactorTable(Box, Out, 1);
-    constexpr int whenClear = cofactorTable(Box, Out, 0);
-    return logic<kChoose>(logic<whenClear>(b.x2, b.x1, b.x0), b.x3, logic<whenSet>(b.x2, b.x1, b.x0));
+    constexpr TwoOperations form = twoOperations(Box, Out);
+    if constexpr (form.found) {
+        const __m128i g =
+            logic<form.inner>(wordOf<innerInput(form.unread, 0)>(b), wordOf<innerInput(form.unread, 1)>(b),
+                              wordOf<innerInput(form.unread, 2)>(b));
+        return logic<form.outer>(g, wordOf<form.a>(b), wordOf<form.b>(b));
+    } else {
+        constexpr int whenSet = cofactorTable(Box, Out, 1);
+        constexpr int whenClear = cofactorTable(Box, Out, 0);
+        return logic<kChoose>(logic<whenClear>(b.x2, b.x1, b.x0), b.x3, logic<whenSet>(b.x2, b.x1, b.x0));
+    }
 }
 
 template <unsigned Box>
