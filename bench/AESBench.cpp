@@ -1,6 +1,7 @@
 // AES-128, AES-256, Camellia-128 and Camellia-256 on 1 MiB in ECB, CBC and CFB, both directions:
 // ours as a whole buffer ("zel") and as a file through string streams ("zel-file"), beside OpenSSL,
-// libgcrypt, Botan and nettle, each through its own mode code.
+// libgcrypt, Botan and nettle, each through its own mode code. For AES, the parallel modes also run
+// on the 256-bit VAES path ("zel-vaes256") where the processor has a wider one that "zel" takes.
 #include <benchmark/benchmark.h>
 #include <botan/block_cipher.h>
 #include <botan/cipher_mode.h>
@@ -81,6 +82,16 @@ void runOursBuffer(benchmark::State& state, const Cipher& cipher, int mode, bool
         benchmark::DoNotOptimize(output->data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferBytes));
+}
+
+// The whole-buffer form on the 256-bit VAES path (registered only where the processor has it), the
+// default choice restored afterwards.
+void runOursVAES256(benchmark::State& state, const Cipher& cipher, int mode, bool decrypt) {
+    using AES = ZELAdvancedEncryptionStandard;
+    const AES::Implementation previous = AES::selectedImplementation();
+    AES::selectImplementation(AES::Implementation::vaes);
+    runOursBuffer(state, cipher, mode, decrypt);
+    AES::selectImplementation(previous);
 }
 
 void runOursFile(benchmark::State& state, const Cipher& cipher, int mode, bool decrypt) {
@@ -276,6 +287,13 @@ bool registerAll() {
                 benchmark::RegisterBenchmark((prefix + "zel-file").c_str(), [=](benchmark::State& state) {
                     runOursFile(state, cipher, mode, decrypt);
                 });
+                const bool parallel = mode == 1 || decrypt;
+                if (cipher.family == Family::aes && parallel &&
+                    ZELAdvancedEncryptionStandard::isImplementationAvailable(
+                        ZELAdvancedEncryptionStandard::Implementation::vaes512))
+                    benchmark::RegisterBenchmark((prefix + "zel-vaes256").c_str(), [=](benchmark::State& state) {
+                        runOursVAES256(state, cipher, mode, decrypt);
+                    });
                 for (const auto& library : libraries) {
                     const PassFactory factory = library.second;
                     benchmark::RegisterBenchmark(

@@ -281,8 +281,9 @@ def write_markdown(path, rows, facts, command, chart_name, anchors, geometry=Non
     out.append("Every algorithm of the cipher engine beside the fastest installed library that implements it, on "
                "the same data in the same run. MB/s are 10^6 bytes per second of input (the median of the "
                "repetitions); **ratio** = zel / fastest peer, so above 1 zel is faster. *zel* is the engine's "
-               "whole-buffer form; the other zel columns are its file (stream) form and its portable paths "
-               "(without the CPU-specific code), where measured.\n")
+               "whole-buffer form; the other zel columns are its file (stream) form, its portable paths "
+               "(without the CPU-specific code) and, where a wider path is the default, the narrower one it "
+               "replaced (AES on 256-bit VAES registers), where measured.\n")
     out.append("## Machine\n")
     out.append(f"- CPU: {facts['cpu']}" + (f", {facts['mhz']} MHz" if facts["mhz"] else ""))
     out.append(f"- Instruction set extensions: {facts['extensions']}")

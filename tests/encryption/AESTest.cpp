@@ -29,6 +29,8 @@ std::string implementationName(Implementation implementation) {
             return "aesni";
         case Implementation::vaes:
             return "vaes";
+        case Implementation::vaes512:
+            return "vaes512";
     }
     return "unknown";
 }
@@ -80,25 +82,51 @@ TEST_P(AESImplementation, BlockRunsMatchSingleBlocks) {
     }
 }
 
+// CBC and CFB runs of every length up to past three of the widest decryption steps (32 blocks), so
+// each split between whole steps and the rest is taken, against the portable tables.
+TEST_P(AESImplementation, ChainedRunsMatchThePortablePath) {
+    std::mt19937_64 rng(0xC8A1);
+    for (std::size_t keyLength : {16, 24, 32}) {
+        AES cipher(rawData(randomBytes(rng, keyLength)));
+        for (int mode : {AES::kModeCBC, AES::kModeCFB}) {
+            cipher.mode(mode);
+            for (std::size_t blocks = 1; blocks <= 100; ++blocks) {
+                SCOPED_TRACE(std::to_string(keyLength) + "-byte key, mode " + std::to_string(mode) + ", " +
+                             std::to_string(blocks) + " blocks");
+                const Bytes data = randomBytes(rng, 16 * blocks);
+                AES::selectImplementation(Implementation::portable);
+                const Bytes encrypted = encryptBuffer(cipher, data);
+                const Bytes decrypted = decryptBuffer(cipher, data);
+                AES::selectImplementation(GetParam());
+                ASSERT_EQ(toHex(encryptBuffer(cipher, data)), toHex(encrypted));
+                ASSERT_EQ(toHex(decryptBuffer(cipher, data)), toHex(decrypted));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AES, AESImplementation,
                          ::testing::Values(Implementation::portable, Implementation::aesni,
-                                           Implementation::vaes),
+                                           Implementation::vaes, Implementation::vaes512),
                          [](const auto& info) { return implementationName(info.param); });
 
 TEST(AES_Implementations, OnlyAvailableOnesCanBeSelected) {
     const Implementation previous = AES::selectedImplementation();
     EXPECT_TRUE(AES::isImplementationAvailable(Implementation::portable));
     for (Implementation implementation :
-         {Implementation::portable, Implementation::aesni, Implementation::vaes}) {
+         {Implementation::portable, Implementation::aesni, Implementation::vaes, Implementation::vaes512}) {
         const bool available = AES::isImplementationAvailable(implementation);
         EXPECT_EQ(AES::selectImplementation(implementation), available);
         if (available) {
             EXPECT_EQ(AES::selectedImplementation(), implementation);
         }
     }
-    // VAES is used only beside AES-NI.
+    // VAES is used only beside AES-NI, and on 512-bit registers only beside the 256-bit ones.
     if (AES::isImplementationAvailable(Implementation::vaes)) {
         EXPECT_TRUE(AES::isImplementationAvailable(Implementation::aesni));
+    }
+    if (AES::isImplementationAvailable(Implementation::vaes512)) {
+        EXPECT_TRUE(AES::isImplementationAvailable(Implementation::vaes));
     }
     AES::selectImplementation(previous);
 }

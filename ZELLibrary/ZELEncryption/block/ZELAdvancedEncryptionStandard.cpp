@@ -1,7 +1,8 @@
 // AES as FIPS-197 defines it, in two forms giving the same bytes: 32-bit lookup tables (any
-// processor) and the x86 AES instructions (internal/AESNI.cpp, internal/AESVAES.cpp), chosen at run
-// time. The state is held as four little-endian column words (byte 0 of a column in the low byte),
-// so one key schedule serves both forms: read as bytes, it is what the AES instructions take.
+// processor) and the x86 AES instructions (internal/AESNI.cpp, and internal/AESVAES.cpp and
+// AESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian
+// column words (byte 0 of a column in the low byte), so one key schedule serves both forms: read as
+// bytes, it is what the AES instructions take.
 #include "ZELAdvancedEncryptionStandard.h"
 
 #include <array>
@@ -160,10 +161,27 @@ using Implementation = ZELAdvancedEncryptionStandard::Implementation;
 
 Implementation fastestAvailable() {
     const X86Features& cpu = x86Features();
+    if (cpu.vaes && cpu.avx512bw) return Implementation::vaes512;
     if (cpu.vaes) return Implementation::vaes;
     if (cpu.aesni) return Implementation::aesni;
     return Implementation::portable;
 }
+
+#if defined(ZEL_AES_X86)
+// The VAES runs of a wide implementation, null for the others.
+const aesni::WideRuns* wideRuns(Implementation implementation) {
+    switch (implementation) {
+        case Implementation::vaes512:
+            return &aesni::vaes512Runs();
+        case Implementation::vaes:
+            return &aesni::vaes256Runs();
+        case Implementation::aesni:
+        case Implementation::portable:
+            break;
+    }
+    return nullptr;
+}
+#endif
 
 std::atomic<Implementation>& selected() {
     static std::atomic<Implementation> choice{fastestAvailable()};
@@ -246,16 +264,13 @@ void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, boo
 void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, std::size_t blocks,
                                                    bool decrypt) const {
 #if defined(ZEL_AES_X86)
-    switch (m_implementation) {
-        case Implementation::vaes:
-            (decrypt ? aesni::decryptBlocksVAES : aesni::encryptBlocksVAES)(m_roundKeys, m_rounds, in, out,
-                                                                            blocks);
-            return;
-        case Implementation::aesni:
-            (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
-            return;
-        case Implementation::portable:
-            break;
+    if (const aesni::WideRuns* wide = wideRuns(m_implementation)) {
+        (decrypt ? wide->decryptBlocks : wide->encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
+        return;
+    }
+    if (m_implementation == Implementation::aesni) {
+        (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
+        return;
     }
 #endif
     for (std::size_t i = 0; i < blocks; ++i, in += kBlockBytes, out += kBlockBytes)
@@ -266,15 +281,13 @@ void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, st
 void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
                                                       bool decrypt) const {
 #if defined(ZEL_AES_X86)
-    switch (m_implementation) {
-        case Implementation::vaes:
-            (decrypt ? aesni::decryptBlocksCBCVAES : aesni::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::aesni:
-            (decrypt ? aesni::decryptBlocksCBC : aesni::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::portable:
-            break;
+    if (m_implementation != Implementation::portable) {
+        const aesni::WideRuns* wide = wideRuns(m_implementation);
+        const auto run = !decrypt ? aesni::encryptBlocksCBC
+                         : wide   ? wide->decryptBlocksCBC
+                                  : aesni::decryptBlocksCBC;
+        run(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
     }
 #endif
     ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, decrypt);
@@ -283,15 +296,13 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
 void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
                                                       bool decrypt) const {
 #if defined(ZEL_AES_X86)
-    switch (m_implementation) {
-        case Implementation::vaes:
-            (decrypt ? aesni::decryptBlocksCFBVAES : aesni::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::aesni:
-            (decrypt ? aesni::decryptBlocksCFB : aesni::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
-            return;
-        case Implementation::portable:
-            break;
+    if (m_implementation != Implementation::portable) {
+        const aesni::WideRuns* wide = wideRuns(m_implementation);
+        const auto run = !decrypt ? aesni::encryptBlocksCFB
+                         : wide   ? wide->decryptBlocksCFB
+                                  : aesni::decryptBlocksCFB;
+        run(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
     }
 #endif
     ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, decrypt);
@@ -322,6 +333,8 @@ bool ZELAdvancedEncryptionStandard::isImplementationAvailable(Implementation imp
             return x86Features().aesni;
         case Implementation::vaes:
             return x86Features().vaes;
+        case Implementation::vaes512:
+            return x86Features().vaes && x86Features().avx512bw;
     }
     return false;
 }

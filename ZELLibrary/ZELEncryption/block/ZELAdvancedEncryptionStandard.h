@@ -17,6 +17,7 @@ class ZELAdvancedEncryptionStandard final : public ZELBlockCipher {
         portable,  // lookup tables, any processor
         aesni,     // AES-NI, one block per 128-bit register
         vaes,      // VAES on 256-bit registers for runs of blocks, AES-NI otherwise
+        vaes512,   // VAES on 512-bit registers (AVX-512) for runs of blocks, AES-NI otherwise
     };
 
     ZELAdvancedEncryptionStandard();

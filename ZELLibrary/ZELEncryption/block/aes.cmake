@@ -8,12 +8,15 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
   target_sources(zel_encryption PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/internal/AESNI.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internal/AESVAES.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/internal/AESVAES512.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internal/CamelliaGFNI.cpp
   )
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/AESNI.cpp
     PROPERTIES COMPILE_OPTIONS "-maes;-msse4.1")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/AESVAES.cpp
     PROPERTIES COMPILE_OPTIONS "-maes;-mavx2;-mvaes")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/AESVAES512.cpp
+    PROPERTIES COMPILE_OPTIONS "-maes;-mavx512f;-mvaes")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/CamelliaGFNI.cpp
     PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw;-mgfni")
 endif()

@@ -118,19 +118,19 @@ void encryptRun(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uin
 }
 
 // Decryption of a run: block i goes through the cipher (Inverse for CBC on the ciphertext, Forward
-// for CFB on the previous ciphertext block) and is combined with the block the mode names.
+// for CFB on the previous ciphertext block) and is combined with the block the mode names, which
+// is folded into the last round key and read only when that round needs it.
 template <class Direction, bool Feedback, int Rounds>
 void decryptRun(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                 std::uint8_t* iv) {
     const Schedule<Rounds> s(roundKeys);
     __m128i previous = loadBlock(iv);
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
-        __m128i c[kLanes], x[kLanes];
-#pragma GCC unroll 8
-        for (std::size_t i = 0; i < kLanes; ++i) c[i] = loadBlock(in + 16 * i);
+        const auto behind = [&](std::size_t i) { return i == 0 ? previous : loadBlock(in + 16 * i - 16); };
+        __m128i x[kLanes];
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < kLanes; ++i)
-            x[i] = _mm_xor_si128(Feedback ? (i == 0 ? previous : c[i - 1]) : c[i], s.key[0]);
+            x[i] = _mm_xor_si128(Feedback ? behind(i) : loadBlock(in + 16 * i), s.key[0]);
 #pragma GCC unroll 14
         for (int r = 1; r < Rounds; ++r) {
 #pragma GCC unroll 8
@@ -138,10 +138,10 @@ void decryptRun(const std::uint32_t* roundKeys, const std::uint8_t* in, std::uin
         }
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < kLanes; ++i) {
-            const __m128i mask = Feedback ? c[i] : (i == 0 ? previous : c[i - 1]);
-            storeBlock(out + 16 * i, _mm_xor_si128(Direction::last(x[i], s.key[Rounds]), mask));
+            const __m128i chained = Feedback ? loadBlock(in + 16 * i) : behind(i);
+            storeBlock(out + 16 * i, Direction::last(x[i], _mm_xor_si128(s.key[Rounds], chained)));
         }
-        previous = c[kLanes - 1];
+        previous = loadBlock(in + 16 * (kLanes - 1));
     }
     for (; blocks > 0; --blocks, in += 16, out += 16) {
         const __m128i c = loadBlock(in);

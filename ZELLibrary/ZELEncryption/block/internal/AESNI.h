@@ -3,8 +3,9 @@
 // the keys of the equivalent inverse cipher (FIPS-197 5.3.5) for `decrypt*`. in and out of the
 // block functions are either the same or do not overlap.
 //
-// AESNI.cpp is compiled for AES-NI and SSE4.1 and AESVAES.cpp for VAES and AVX2; the rest of the
-// program stays portable, so nothing here may run unless x86Features() reports the extensions.
+// AESNI.cpp is compiled for AES-NI and SSE4.1, AESVAES.cpp for VAES and AVX2, AESVAES512.cpp for VAES
+// and AVX-512; the rest of the program stays portable, so nothing here may run unless x86Features()
+// reports the extensions.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +52,8 @@ void decryptBlocks(const std::uint32_t* roundKeys, int rounds, const std::uint8_
 
 // Runs of CBC or CFB blocks chained from `iv`, which ends holding the last ciphertext block; in and
 // out do not overlap. Encryption keeps the chaining value in a register; decryption has several
-// blocks in flight and applies the chaining XOR before the results leave the registers.
+// blocks in flight and applies the chaining XOR in the last round (AESDECLAST and AESENCLAST end
+// with the XOR of their key, so the chaining block joins the last round key).
 void encryptBlocksCBC(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t blocks, std::uint8_t* iv);
 void decryptBlocksCBC(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
@@ -61,15 +63,21 @@ void encryptBlocksCFB(const std::uint32_t* roundKeys, int rounds, const std::uin
 void decryptBlocksCFB(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t blocks, std::uint8_t* iv);
 
-// The same on 256-bit registers, two blocks each (VAES).
-void encryptBlocksVAES(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                       std::size_t blocks);
-void decryptBlocksVAES(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                       std::size_t blocks);
-void decryptBlocksCBCVAES(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                          std::size_t blocks, std::uint8_t* iv);
-void decryptBlocksCFBVAES(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                          std::size_t blocks, std::uint8_t* iv);
+// Runs of blocks on VAES registers of several blocks each, with the contracts above: independent
+// blocks, and the decryption of CBC and CFB runs.
+struct WideRuns {
+    void (*encryptBlocks)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                          std::uint8_t* out, std::size_t blocks);
+    void (*decryptBlocks)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                          std::uint8_t* out, std::size_t blocks);
+    void (*decryptBlocksCBC)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                             std::uint8_t* out, std::size_t blocks, std::uint8_t* iv);
+    void (*decryptBlocksCFB)(const std::uint32_t* roundKeys, int rounds, const std::uint8_t* in,
+                             std::uint8_t* out, std::size_t blocks, std::uint8_t* iv);
+};
+
+const WideRuns& vaes256Runs();  // two blocks per register (AVX2 and VAES)
+const WideRuns& vaes512Runs();  // four blocks per register (AVX-512 F and VAES)
 
 }  // namespace aesni
 }  // namespace ZELEncryption
