@@ -1,6 +1,7 @@
 // BuiltinMemoryBlock.cpp: the host's MemoryBlock: bytes it owns, or bytes at an address it was
 // given (size then unknown, -1).
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,16 +26,17 @@ void releaseBytes(MemoryBlockData& block) {
 }
 
 // `count` zero bytes, or nil when memory runs out. Large blocks come from calloc as fresh pages the
-// kernel has zeroed, so nothing here passes over them; before the first touch they are offered for
-// huge pages (a page fault then maps 2 MiB, not 4 KiB).
+// kernel has zeroed, so nothing here passes over them; they are then faulted in by one call, which
+// costs much less than a page fault on each first touch. Plain pages are steadier than huge ones
+// here: a huge page may first need memory compacted, which can stall for longer than it saves.
 std::uint8_t* zeroedBytes(std::size_t count) {
     auto* bytes = static_cast<std::uint8_t*>(std::calloc(count, 1));
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-    if (bytes == nullptr || count < 4 * kHugePage) return bytes;
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (start + count) & ~(kHugePage - 1);
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    constexpr std::size_t kPrefaultFrom = 8 * 1024 * 1024;
+    if (bytes != nullptr && count >= kPrefaultFrom) {
+        const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+        const std::uintptr_t page = start & ~static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE) - 1);
+        ::madvise(reinterpret_cast<void*>(page), start + count - page, MADV_POPULATE_WRITE);
+    }
     return bytes;
 }
 

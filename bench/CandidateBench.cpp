@@ -176,16 +176,28 @@ struct Entry {
     std::vector<std::pair<std::string, std::function<Runner(const Bytes&, Mode, bool)>>> peers;
 };
 
+ZELRawData keyData(const Bytes& key) {
+    return ZELRawData(
+        ZEL::ZELExtent(reinterpret_cast<std::intptr_t>(key.data()), static_cast<std::int64_t>(key.size())),
+        true);
+}
+
 // SAFER+ restricted to one of its slower implementations, beside the best one ("zel"); none where the
 // processor lacks it.
 std::pair<std::string, std::function<Runner(const Bytes&, Mode, bool)>> saferPlusImplementation(
     const char* label, ZELSaferPlus::Implementation implementation) {
     return {label, [implementation](const Bytes& k, Mode m, bool d) -> Runner {
-                auto cipher = std::make_shared<ZELSaferPlus>(
-                    ZELRawData(ZEL::ZELExtent(reinterpret_cast<std::intptr_t>(k.data()),
-                                              static_cast<std::int64_t>(k.size())),
-                               true));
+                auto cipher = std::make_shared<ZELSaferPlus>(keyData(k));
                 if (!cipher->useImplementation(implementation)) return nullptr;
+                return zelRunner(cipher, m, d);
+            }};
+}
+
+// Serpent on its portable one-block path only.
+std::pair<std::string, std::function<Runner(const Bytes&, Mode, bool)>> serpentPortable() {
+    return {"zel-portable", [](const Bytes& k, Mode m, bool d) -> Runner {
+                auto cipher = std::make_shared<ZELSerpent>(keyData(k));
+                cipher->usePortablePathOnly(true);
                 return zelRunner(cipher, m, d);
             }};
 }
@@ -204,7 +216,7 @@ std::vector<Entry> entries() {
         {"SERPENT-128",
          keyOf(16, 1),
          maker<ZELSerpent>(),
-         {botan("Serpent"), {"cryptopp", cryptoppRunner<CryptoPP::Serpent>}}},
+         {botan("Serpent"), {"cryptopp", cryptoppRunner<CryptoPP::Serpent>}, serpentPortable()}},
         {"CAST-128",
          keyOf(16, 2),
          maker<ZELCast256>(),

@@ -1,7 +1,7 @@
 // DES, Triple DES, Blowfish, Twofish, XTEA and RC5 on 1 MiB in ECB, CBC and CFB, both directions:
 // ours as a whole buffer ("zel") and as a file through string streams ("zel-file"), beside every
 // installed library that implements the cipher (each through its own mode code). "zel-portable" is
-// Blowfish, Twofish and XTEA without their CPU-specific paths.
+// DES, Triple DES, Blowfish, Twofish and XTEA without their CPU-specific paths.
 #include <benchmark/benchmark.h>
 #include <gcrypt.h>
 #include <nettle/blowfish.h>
@@ -116,6 +116,8 @@ void runZelPortable(benchmark::State& state, const Algorithm& algorithm, Mode mo
 using PortableRun = void (*)(benchmark::State&, const Algorithm&, Mode, bool);
 
 PortableRun portableRunOf(const std::string& name) {
+    if (name == "DES") return runZelPortable<ZELDataEncryptionStandard>;
+    if (name == "3-DES-168") return runZelPortable<ZELTripleDataEncryptionStandard>;
     if (name == "BLOWFISH") return runZelPortable<ZELBlowfish>;
     if (name == "TWOFISH") return runZelPortable<ZELTwofish>;
     if (name == "XTEA") return runZelPortable<ZELXtea>;

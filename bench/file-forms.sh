@@ -8,7 +8,9 @@
 # takes part. Prints hyperfine's tables and the ratios, and writes them to bench/FILE-FORMS.md.
 #   usage: bash bench/file-forms.sh [BUILD_DIR]          (default: build)
 #   ZEL_BENCH_DIR: a folder to use instead of the tmpfs (needed when not running as root);
-#   ZEL_BENCH_RUNS (default 5) runs per command.
+#   ZEL_BENCH_RUNS (default 5) runs per command;
+#   ZEL_BENCH_BASELINE: another zel (an earlier build) whose decryptions run beside these, in the
+#   same hyperfine run, to compare a change with what it changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" 2>/dev/null && pwd || echo "$PWD/${1:-build}")
@@ -17,7 +19,7 @@ runs=${ZEL_BENCH_RUNS:-5}
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed (Debian: apt-get install hyperfine)" >&2; exit 2; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target zel zel_host_job >/dev/null
-zel=$build/tools/zel/zel
+zel=$build/bin/zel
 job=$build/bench/zel_host_job
 
 folder=${ZEL_BENCH_DIR:-}
@@ -69,10 +71,17 @@ print()
 EOF
 }
 
+baseline=()
+if [[ -n ${ZEL_BENCH_BASELINE:-} ]]; then
+  for mode in ecb cbc; do
+    baseline+=(-n "baseline AES-${mode^^} decrypt" "$ZEL_BENCH_BASELINE decrypt -q -c AES -m $mode -k bench $big $out")
+  done
+fi
 measure decryption \
   -n "cat" "cat $big > $out" \
-  -n "zel AES-ECB decrypt" "$zel decrypt -c AES -m ecb -k bench $big $out" \
-  -n "zel AES-CBC decrypt" "$zel decrypt -c AES -m cbc -k bench $big $out"
+  -n "zel AES-ECB decrypt" "$zel decrypt -q -c AES -m ecb -k bench $big $out" \
+  -n "zel AES-CBC decrypt" "$zel decrypt -q -c AES -m cbc -k bench $big $out" \
+  "${baseline[@]}"
 
 measure memory-block-zel \
   -n "zel AES-CBC file form" "$zel encrypt -c AES -m cbc -k bench $medium $out" \

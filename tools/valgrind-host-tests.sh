@@ -44,11 +44,13 @@ ninja -C "$build" -j"$jobs" "${tests[@]}" >/dev/null
 mkdir -p "$build/valgrind"
 failed=0
 results=()
+# The file members go on after a bus error that they repair (a file cut short under a mapping):
+# resuming after a signal handler needs every register exact at each memory access.
 for name in "${tests[@]}"; do
   log=$build/valgrind/$name.log
   status=clean
   if ! (cd "$build/${folder_of[$name]}" &&
-        valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+        valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --vex-iropt-register-updates=allregs-at-mem-access \
           --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
           --log-file="$log" "./$name" >"$log.out" 2>&1); then
     status="FAILED (see $log and $log.out)"

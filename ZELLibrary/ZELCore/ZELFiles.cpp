@@ -2,23 +2,129 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 namespace ZEL {
+
+// ---- Guarded windows ----------------------------------------------------------------------------
+
+namespace {
+
+// One slot per mapped window in use. The bus-error handler reads the slots, so they are plain
+// lock-free atomics; a slot's range is written only by the thread that reads through it.
+struct GuardSlot {
+    std::atomic<bool> taken{false};
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> cut{false};
+};
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the bus-error handler needs lock-free slots");
+
+constexpr int kGuardSlots = 64;
+GuardSlot g_slots[kGuardSlots];
+struct sigaction g_replacedAction {};
+std::uintptr_t g_pageSize = 4096;
+
+// The pages of a window from the lost one on become zeros (the reading is failed anyway), so the
+// faulting access completes; a fault anywhere else is the replaced handler's.
+void onBusError(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (GuardSlot& slot : g_slots) {
+        const std::uintptr_t begin = slot.begin.load(), end = slot.end.load();
+        if (address < begin || address >= end) continue;
+        const std::uintptr_t page = address & ~(g_pageSize - 1);
+        if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) == MAP_FAILED)
+            break;  // no way to go on: the fault ends the process as it would have
+        slot.cut.store(true);
+        errno = savedErrno;
+        return;
+    }
+    errno = savedErrno;
+    if (g_replacedAction.sa_flags & SA_SIGINFO) {
+        g_replacedAction.sa_sigaction(signal, info, context);
+    } else if (g_replacedAction.sa_handler != SIG_DFL && g_replacedAction.sa_handler != SIG_IGN) {
+        g_replacedAction.sa_handler(signal);
+    } else {
+        // The default action: with the handler gone, the faulting access faults again and ends the
+        // process by the signal.
+        ::sigaction(SIGBUS, &g_replacedAction, nullptr);
+    }
+}
+
+bool ourHandlerInPlace() {
+    struct sigaction current {};
+    return ::sigaction(SIGBUS, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+           current.sa_sigaction == onBusError;
+}
+
+// Installed once per process. Mapping goes on only while it is in place: a handler that replaced
+// it later is left alone, and files are then read instead.
+bool guardInstalled() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_replacedAction);
+    });
+    return ourHandlerInPlace();
+}
+
+int claimGuardSlot() {
+    if (!guardInstalled()) return -1;
+    for (int i = 0; i < kGuardSlots; ++i) {
+        bool expected = false;
+        if (g_slots[i].taken.compare_exchange_strong(expected, true)) {
+            g_slots[i].cut.store(false);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void watchRange(int slot, const char* begin, std::size_t length) {
+    g_slots[slot].end.store(0);
+    g_slots[slot].begin.store(reinterpret_cast<std::uintptr_t>(begin));
+    g_slots[slot].end.store(reinterpret_cast<std::uintptr_t>(begin) + length);
+}
+
+void unwatchRange(int slot) {
+    g_slots[slot].end.store(0);
+    g_slots[slot].begin.store(0);
+}
+
+}  // namespace
 
 // ---- ZELDescriptorBuffer ------------------------------------------------------------------------
 
 ZELDescriptorBuffer::ZELDescriptorBuffer() = default;
 
-ZELDescriptorBuffer::~ZELDescriptorBuffer() = default;
+ZELDescriptorBuffer::~ZELDescriptorBuffer() {
+    releaseWindow();
+    if (m_guard >= 0) g_slots[m_guard].taken.store(false);
+}
+
+bool ZELDescriptorBuffer::failed() const {
+    return m_failed || (m_window != nullptr && g_slots[m_guard].cut.load());
+}
 
 void ZELDescriptorBuffer::fail() {
     m_failed = true;
@@ -58,8 +164,104 @@ bool ZELDescriptorBuffer::flushPending() {
     return written;
 }
 
+// ---- mapped reading
+
+void ZELDescriptorBuffer::allowMapping(std::uint64_t size) {
+    m_mappable = true;
+    m_mappedSize = size;
+}
+
+// From the descriptor's offset on, once nothing read ahead is left in the get area.
+bool ZELDescriptorBuffer::startMapping() {
+    if (!m_mappable || m_failed || gptr() != egptr()) return false;
+    const off_t position = ::lseek(m_descriptor, 0, SEEK_CUR);
+    if (position < 0) return false;
+    m_mapped = true;
+    m_nextOffset = static_cast<std::uint64_t>(position);
+    return true;
+}
+
+std::uint64_t ZELDescriptorBuffer::mappedPosition() const {
+    return m_window != nullptr ? m_windowOffset + static_cast<std::uint64_t>(gptr() - m_window) : m_nextOffset;
+}
+
+// A window lost to a cut-short file fails the reading for good.
+void ZELDescriptorBuffer::releaseWindow() {
+    if (m_window == nullptr) return;
+    m_nextOffset = mappedPosition();
+    if (g_slots[m_guard].cut.load()) {
+        m_failed = true;
+        m_error = EIO;
+    }
+    unwatchRange(m_guard);
+    ::munmap(m_window, m_windowLength);
+    m_window = nullptr;
+    setg(nullptr, nullptr, nullptr);
+}
+
+void ZELDescriptorBuffer::stopMapping(std::uint64_t position) {
+    m_mapped = false;
+    m_mappable = false;
+    if (::lseek(m_descriptor, static_cast<off_t>(position), SEEK_SET) < 0) fail();
+}
+
+// The window from the page that holds the reading position; false at the end of the mapped
+// bytes, or when no window could be had (the reading goes on by read(2)).
+bool ZELDescriptorBuffer::mapNextWindow() {
+    releaseWindow();
+    const std::uint64_t position = m_nextOffset;
+    if (m_failed || position >= m_mappedSize) return false;
+    if (m_guard < 0) m_guard = claimGuardSlot();
+    const std::uint64_t start = position & ~static_cast<std::uint64_t>(g_pageSize - 1);
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, m_mappedSize - start));
+    void* window = m_guard >= 0 && ourHandlerInPlace()
+                       ? ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, m_descriptor,
+                                static_cast<off_t>(start))
+                       : MAP_FAILED;
+    if (window == MAP_FAILED) {
+        stopMapping(position);
+        return false;
+    }
+    m_window = static_cast<char*>(window);
+    m_windowLength = length;
+    m_windowOffset = start;
+    watchRange(m_guard, m_window, length);
+    setg(m_window, m_window + (position - start), m_window + length);
+    // The descriptor's offset follows the reading, as read(2) would move it: whoever watches the
+    // descriptor (a progress monitor reading /proc/PID/fdinfo) sees the job advance.
+    ::lseek(m_descriptor, static_cast<off_t>(start + length), SEEK_SET);
+    return true;
+}
+
+ZELLentBytes ZELDescriptorBuffer::lend(std::size_t wanted, std::size_t unit) {
+    if (unit == 0 || failed() || (!m_mapped && !startMapping())) return {};
+    if (gptr() == egptr() && !mapNextWindow()) return {};
+    const std::size_t length = std::min<std::size_t>(wanted, static_cast<std::size_t>(egptr() - gptr())) / unit * unit;
+    if (length == 0) return {};
+    const ZELLentBytes lent{gptr(), length};
+    gbump(static_cast<int>(length));
+    return lent;
+}
+
+ZELLentBytes lendBytes(std::istream& in, std::size_t wanted, std::size_t unit) {
+    auto* buffer = dynamic_cast<ZELDescriptorBuffer*>(in.rdbuf());
+    if (buffer == nullptr || !in.good()) return {};
+    return buffer->lend(wanted, unit);
+}
+
+// ---- reading and writing
+
 ZELDescriptorBuffer::int_type ZELDescriptorBuffer::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (m_failed) return traits_type::eof();
+    if (m_mapped) {
+        if (mapNextWindow()) return traits_type::to_int_type(*gptr());
+        if (m_mapped) return traits_type::eof();  // the end of the mapped bytes
+    }
+    return readUnderflow();
+}
+
+ZELDescriptorBuffer::int_type ZELDescriptorBuffer::readUnderflow() {
     if (m_failed) return traits_type::eof();
     if (!m_buffer) m_buffer = std::make_unique<char[]>(kBufferSize);
     const std::streamsize got = readSome(m_buffer.get(), kBufferSize);
@@ -79,7 +281,7 @@ std::streamsize ZELDescriptorBuffer::xsgetn(char* bytes, std::streamsize count) 
     }
     while (done < count && !m_failed) {
         const std::streamsize wanted = count - done;
-        if (wanted >= static_cast<std::streamsize>(kBufferSize)) {  // straight into the caller's memory
+        if (!m_mapped && wanted >= static_cast<std::streamsize>(kBufferSize)) {  // straight into the caller's memory
             const std::streamsize got = readSome(bytes + done, static_cast<std::size_t>(wanted));
             if (got <= 0) break;
             done += got;
@@ -125,6 +327,17 @@ ZELDescriptorBuffer::pos_type ZELDescriptorBuffer::seekoff(off_type offset, std:
                                                            std::ios_base::openmode) {
     const pos_type failure = pos_type(off_type(-1));
     if (!flushPending()) return failure;
+    if (m_mapped) {
+        if (from == std::ios_base::cur && offset == 0) return pos_type(off_type(mappedPosition()));  // the window stays
+        off_t base = 0;
+        if (from == std::ios_base::cur) base = static_cast<off_t>(mappedPosition());
+        if (from == std::ios_base::end) base = ::lseek(m_descriptor, 0, SEEK_END);
+        if (base < 0 || base + offset < 0) return failure;
+        releaseWindow();
+        m_nextOffset = static_cast<std::uint64_t>(base + offset);
+        ::lseek(m_descriptor, base + offset, SEEK_SET);
+        return pos_type(off_type(m_nextOffset));
+    }
     int whence = SEEK_SET;
     if (from == std::ios_base::cur) {
         whence = SEEK_CUR;
@@ -169,6 +382,8 @@ ZELInputFile::ZELInputFile(const char* path) : m_stream(&m_buffer) {
     }
     m_buffer.attach(m_descriptor);
     m_sizedByContent = !S_ISREG(m_status.st_mode) || m_status.st_size == 0 || sizeIsNotContent(m_descriptor);
+    if (S_ISREG(m_status.st_mode) && !m_sizedByContent)
+        m_buffer.allowMapping(static_cast<std::uint64_t>(m_status.st_size));
 }
 
 ZELInputFile::~ZELInputFile() {

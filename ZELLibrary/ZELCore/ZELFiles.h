@@ -1,5 +1,6 @@
 // Files as the file members read and write them: through plain descriptors, large reads and writes
-// going straight between the caller's memory and the system.
+// going straight between the caller's memory and the system, and regular files of known size
+// through read-only mappings that lend their bytes without a copy.
 //
 // ZELInputFile answers whether what was read is one whole version of the file it opened: the
 // descriptor's file, not whatever its path names afterwards. ZELOutputFile writes a regular file
@@ -18,12 +19,26 @@
 
 namespace ZEL {
 
+// Bytes that a stream buffer lends where they lie in memory already.
+struct ZELLentBytes {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+};
+
 // A stream buffer over a descriptor it does not own. Requests of at least its buffer's size go
 // straight to read(2) and write(2); a failed system call is remembered (failed()), so that a read
 // error is never taken for an end of file.
+//
+// A regular file of known size may instead be read through read-only mappings of one window at a
+// time, from the first time its bytes are lent (lend) on: its get area is then the window itself.
+// A file cut short under a mapping would end the process with a bus error where its lost pages are
+// touched; a process-wide handler turns such a fault inside a window into pages of zeros and marks
+// the reading failed, and passes every other bus error on to the handler it replaced.
 class ZELDescriptorBuffer : public std::streambuf {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
+    // Small enough to keep a reader's resident memory low, large enough that mapping costs little.
+    static constexpr std::size_t kWindowSize = 8 * 1024 * 1024;
 
     ZELDescriptorBuffer();
     ~ZELDescriptorBuffer() override;
@@ -32,7 +47,16 @@ public:
     ZELDescriptorBuffer(const ZELDescriptorBuffer&) = delete;
     ZELDescriptorBuffer& operator=(const ZELDescriptorBuffer&) = delete;
 
-    bool failed() const { return m_failed; }
+    // The descriptor's first `size` bytes may be lent from mappings; what lies beyond is then taken
+    // as its end. The reading goes back to read(2) wherever a window cannot be mapped.
+    void allowMapping(std::uint64_t size);
+    // The next bytes, counted as read, without a copy: a whole number of `unit`s, at most `wanted`,
+    // fewer at a window's end. Valid until the buffer is next read, sought or destroyed. Nothing
+    // when the file cannot be mapped, while bytes read ahead wait in the get area, or when fewer
+    // than `unit` bytes lie before the window's end: read them.
+    ZELLentBytes lend(std::size_t wanted, std::size_t unit);
+
+    bool failed() const;
     int error() const { return m_error; }  // the errno of the failed call
 
 protected:
@@ -49,15 +73,36 @@ private:
     bool writeAll(const char* bytes, std::size_t count);
     bool flushPending();
     void fail();
+    int_type readUnderflow();
+    std::uint64_t mappedPosition() const;
+    bool startMapping();
+    bool mapNextWindow();
+    void releaseWindow();
+    void stopMapping(std::uint64_t position);
 
     int m_descriptor = -1;
     std::unique_ptr<char[]> m_buffer;
     bool m_failed = false;
     int m_error = 0;
+    // Mapped reading: the file's first m_mappedSize bytes, the window mapped (none: m_window null,
+    // the reading at m_nextOffset) and the guard slot that watches it.
+    bool m_mappable = false;
+    bool m_mapped = false;
+    std::uint64_t m_mappedSize = 0;
+    std::uint64_t m_nextOffset = 0;
+    char* m_window = nullptr;
+    std::size_t m_windowLength = 0;
+    std::uint64_t m_windowOffset = 0;
+    int m_guard = -1;
 };
 
+// What the stream's buffer lends of its next bytes (ZELDescriptorBuffer::lend); nothing for a
+// stream in a failed state or over any other buffer.
+ZELLentBytes lendBytes(std::istream& in, std::size_t wanted, std::size_t unit);
+
 // A file opened for reading. stream() is in a failed state when the file could not be opened or
-// is a folder. Call readAsOpened() once the reading is done.
+// is a folder. The bytes of a regular file of known size may be lent from mappings (lendBytes);
+// every file can be read by read(2). Call readAsOpened() once the reading is done.
 class ZELInputFile {
 public:
     explicit ZELInputFile(const char* path);

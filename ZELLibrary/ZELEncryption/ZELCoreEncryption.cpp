@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "ZELFiles.h"
 #include "ZELUtils.h"
 
 namespace ZEL {
@@ -24,11 +25,29 @@ std::size_t decryptionBatch(std::size_t blockLength) { return 4096 / blockLength
 // The chained modes encrypt a chunk in place through a window of this many bytes.
 constexpr std::size_t kInPlaceWindow = 16 * 1024;
 
+// Input read where it lies in memory is fetched a page of cache lines at a time.
+constexpr std::size_t kPrefetchStep = 4096;
+constexpr std::size_t kCacheLine = 64;
+
 std::uint64_t chunkLength(std::uint64_t unit) { return unit * ((kStreamChunk + unit - 1) / unit); }
 
 std::size_t readUpTo(std::istream& in, byte* buffer, std::uint64_t length) {
     in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(length));
     return static_cast<std::size_t>(in.gcount());
+}
+
+// The next piece of the input, at most `length` bytes: lent where the stream's buffer holds it in
+// memory already (a mapped file: no copy), else read into `buffer`. A lent piece is whole `unit`s;
+// a read one is short only at the input's end.
+struct Piece {
+    const byte* bytes;
+    std::size_t length;
+};
+
+Piece nextPiece(std::istream& in, byte* buffer, std::uint64_t length, std::size_t unit) {
+    const ZELLentBytes lent = lendBytes(in, static_cast<std::size_t>(length), unit);
+    if (lent.length > 0) return {reinterpret_cast<const byte*>(lent.bytes), lent.length};
+    return {buffer, readUpTo(in, buffer, length)};
 }
 
 // false when the stream refused the bytes (a full disk): the job stops there.
@@ -315,6 +334,23 @@ void ZELBlockCipher::processBlocksInPlace(byte* data, std::size_t blocks, Chain&
     }
 }
 
+// Bytes elsewhere are a file's pages, most likely in memory but not in a cache: each page's lines are
+// requested at once before the blocks run over it, so they arrive together rather than one after
+// another as the block loop reaches them.
+void ZELBlockCipher::processChunk(const byte* in, byte* out, std::size_t blocks, Chain& chain, bool decrypt) const {
+    if (in == out) {
+        processBlocksInPlace(out, blocks, chain, decrypt);
+        return;
+    }
+    const std::size_t perStep = kPrefetchStep / chain.blockLength;
+    for (std::size_t done = 0; done < blocks; done += perStep) {
+        const std::size_t count = std::min(perStep, blocks - done);
+        const byte* run = in + done * chain.blockLength;
+        for (std::size_t line = 0; line < count * chain.blockLength; line += kCacheLine) __builtin_prefetch(run + line);
+        processBlocks(run, out + done * chain.blockLength, count, chain, decrypt);
+    }
+}
+
 ZELRawData* ZELBlockCipher::encrypt(const ZELRawData& input) const {
     if (isValid() && input.isEmpty()) setError(noErr);  // nothing to encrypt, and nothing failed
     return wholeBuffer(input, false);
@@ -361,16 +397,18 @@ bool ZELBlockCipher::encrypt(std::istream& in, std::ostream& out) const {
     const std::uint64_t chunk = chunkLength(bl);
     std::unique_ptr<byte[]> buffer(new byte[chunk]);
     for (;;) {
-        const std::size_t got = readUpTo(in, buffer.get(), chunk);
-        if (got == chunk) {
-            processBlocksInPlace(buffer.get(), got / bl, chain, false);
-            if (!writeBytes(out, buffer.get(), got)) return refuseOutput();
+        const Piece piece = nextPiece(in, buffer.get(), chunk, bl);
+        const std::size_t blocks = piece.length / bl;
+        processChunk(piece.bytes, buffer.get(), blocks, chain, false);
+        const std::size_t tail = piece.length - blocks * bl;
+        if (tail == 0 && piece.length > 0) {
+            if (!writeBytes(out, buffer.get(), piece.length)) return refuseOutput();
             continue;
         }
-        const std::size_t blocks = got / bl + 1;  // the last one carries the tail and zeros
-        std::memset(buffer.get() + got, 0, blocks * bl - got);
-        processBlocksInPlace(buffer.get(), blocks, chain, false);
-        return writeBytes(out, buffer.get(), blocks * bl) || refuseOutput();
+        byte last[16] = {};  // the last block carries the tail and zeros
+        std::memcpy(last, piece.bytes + blocks * bl, tail);
+        processBlocks(last, buffer.get() + blocks * bl, 1, chain, false);
+        return writeBytes(out, buffer.get(), (blocks + 1) * bl) || refuseOutput();
     }
 }
 
@@ -395,14 +433,15 @@ bool ZELBlockCipher::decrypt(std::istream& in, std::ostream& out) const {
     const std::uint64_t chunk = chunkLength(bl);
     std::unique_ptr<byte[]> buffer(new byte[chunk]);
     for (;;) {
-        std::size_t got = readUpTo(in, buffer.get(), chunk);
-        if (got % bl != 0) {  // the input shrank while it was read: finish the partial block with zeros
-            std::memset(buffer.get() + got, 0, bl - got % bl);
-            got += bl - got % bl;
+        const Piece piece = nextPiece(in, buffer.get(), chunk, bl);
+        if (piece.length == 0) break;
+        std::size_t length = piece.length;
+        if (length % bl != 0) {  // the input shrank while it was read: finish the partial block with zeros
+            std::memset(buffer.get() + length, 0, bl - length % bl);
+            length += bl - length % bl;
         }
-        processBlocksInPlace(buffer.get(), got / bl, chain, true);
-        if (!writeBytes(out, buffer.get(), got)) return refuseOutput();
-        if (got < chunk || in.eof()) break;
+        processChunk(piece.bytes, buffer.get(), length / bl, chain, true);
+        if (!writeBytes(out, buffer.get(), length)) return refuseOutput();
     }
     return true;
 }
@@ -468,13 +507,13 @@ bool ZELStreamCipher::encrypt(std::istream& in, std::ostream& out) const {
     _init_encryption_context();
     const std::uint64_t chunk = chunkLength(unit);
     std::unique_ptr<byte[]> buffer(new byte[chunk]);
-    while (!in.eof()) {
-        const std::size_t got = readUpTo(in, buffer.get(), chunk);
-        const std::size_t whole = static_cast<std::size_t>(got / unit * unit);
-        if (whole > 0) _encrypt(buffer.get(), buffer.get(), whole);
-        if (got > whole) _encrypt(buffer.get() + whole, buffer.get() + whole, got - whole);
-        if (!writeBytes(out, buffer.get(), got)) return refuseOutput();
-        if (got < chunk) break;
+    for (;;) {
+        const Piece piece = nextPiece(in, buffer.get(), chunk, static_cast<std::size_t>(unit));
+        if (piece.length == 0) break;
+        const std::size_t whole = static_cast<std::size_t>(piece.length / unit * unit);
+        if (whole > 0) _encrypt(piece.bytes, buffer.get(), whole);
+        if (piece.length > whole) _encrypt(piece.bytes + whole, buffer.get() + whole, piece.length - whole);
+        if (!writeBytes(out, buffer.get(), piece.length)) return refuseOutput();
     }
     return true;
 }

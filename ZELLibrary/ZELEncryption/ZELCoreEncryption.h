@@ -168,6 +168,8 @@ private:
     void processBlocks(const byte* in, byte* out, std::size_t blocks, Chain& chain, bool decrypt) const;
     // The same with the result written over the input.
     void processBlocksInPlace(byte* data, std::size_t blocks, Chain& chain, bool decrypt) const;
+    // Into `out` from `in`, which is `out` itself or bytes elsewhere.
+    void processChunk(const byte* in, byte* out, std::size_t blocks, Chain& chain, bool decrypt) const;
 };
 
 class ZELStreamCipher : public ZELBaseEncryptor {

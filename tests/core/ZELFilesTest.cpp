@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +181,178 @@ TEST(ZELFiles_Input, SeeksCountFromTheCallersPosition) {
     input.stream().seekg(start);
     EXPECT_TRUE(readAll(input.stream(), 4096) == kContent.substr(10));
     EXPECT_TRUE(input.readAsOpened());
+}
+
+// ---- mapped reading -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kWindow = ZELDescriptorBuffer::kWindowSize;
+
+std::string randomContent(std::size_t size) {
+    std::mt19937 generator(static_cast<unsigned>(size));
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+}
+
+// The rest of the input, taken as the cipher loops take it: lent pieces where the buffer lends
+// them, read pieces where it does not.
+std::string lendOrRead(std::istream& in, std::size_t piece, std::size_t unit, std::size_t* lent) {
+    std::string bytes;
+    std::string chunk(piece, '\0');
+    for (;;) {
+        const ZELLentBytes view = lendBytes(in, piece, unit);
+        if (view.length > 0) {
+            EXPECT_LE(view.length, piece);
+            EXPECT_EQ(view.length % unit, 0u);
+            bytes.append(view.bytes, view.length);
+            *lent += view.length;
+            continue;
+        }
+        in.read(chunk.data(), static_cast<std::streamsize>(piece));
+        if (in.gcount() == 0) return bytes;
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+}
+
+}  // namespace
+
+// Regular files lend their bytes from windows; whatever the size against the window and wherever the
+// reading starts, lent and read bytes make the file, and most of it comes without a copy.
+TEST(ZELFiles_Mapped, LentAndReadBytesMakeTheWholeFile) {
+    Folder folder;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, kWindow - 1, kWindow, kWindow + 1,
+                                   2 * kWindow + 17}) {
+        const std::string content = randomContent(size);
+        folder.write("file", content);
+        for (const std::size_t start : {std::size_t{0}, std::size_t{10}}) {
+            if (start >= size) continue;
+            SCOPED_TRACE("size " + std::to_string(size) + ", from " + std::to_string(start));
+            ZELInputFile input(folder.path("file").c_str());
+            std::string bytes(start, '\0');  // read first: the lending starts where the reading is
+            input.stream().read(bytes.data(), static_cast<std::streamsize>(start));
+            std::size_t lent = 0;
+            const std::size_t piece = 256 * 1024;
+            bytes += lendOrRead(input.stream(), piece, 16, &lent);
+            EXPECT_TRUE(bytes == content) << bytes.size() << " bytes";
+            // Read: the piece after what was read ahead, a piece where a window ends inside a unit,
+            // and the tail.
+            const std::size_t readPieces = start > 0 ? 1 + size / kWindow : 0;
+            EXPECT_GE(lent + readPieces * piece + 16, size - start);
+            EXPECT_TRUE(input.readAsOpened());
+        }
+        ZELInputFile input(folder.path("file").c_str());  // plain reads in odd pieces
+        EXPECT_TRUE(readAll(input.stream(), 100003) == content);
+        EXPECT_TRUE(input.readAsOpened());
+    }
+}
+
+// Pipes, devices and files sized by their content are read, never lent.
+TEST(ZELFiles_Mapped, OnlyRegularFilesOfKnownSizeLend) {
+    Folder folder;
+    folder.write("empty", "");
+    for (const std::string& path : {folder.path("empty"), std::string("/proc/version"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        ZELInputFile input(path.c_str());
+        EXPECT_EQ(lendBytes(input.stream(), 4096, 16).length, 0u);
+    }
+}
+
+// A file cut short while a window of it is lent: the lost pages read as zeros instead of ending the
+// process, and the reading is not whole.
+TEST(ZELFiles_Mapped, AFileCutShortUnderAWindowFailsTheReading) {
+    Folder folder;
+    const std::string content = randomContent(2 * kWindow + 5);
+    folder.write("file", content);
+    ZELInputFile input(folder.path("file").c_str());
+    const ZELLentBytes view = lendBytes(input.stream(), 1 << 20, 16);
+    ASSERT_EQ(view.length, std::size_t{1} << 20);
+    fs::resize_file(folder.path("file"), 1000);
+    const std::string seen(view.bytes, view.length);  // touches every lost page
+    EXPECT_EQ(seen.substr(0, 1000), content.substr(0, 1000));
+    EXPECT_EQ(seen.find_first_not_of('\0', 4096), std::string::npos);
+    std::size_t lent = 0;
+    lendOrRead(input.stream(), 1 << 20, 16, &lent);
+    EXPECT_FALSE(input.readAsOpened());
+}
+
+// The handler that guards the windows leaves every other bus error to the one it replaced: to a
+// handler of the program's, or to the default action, which ends the process. A handler put in
+// place after it stops the mapping: files are read instead. Each case runs in a new process.
+namespace {
+
+std::atomic<int> g_programFaults{0};
+
+void programHandler(int, siginfo_t* info, void*) {
+    ++g_programFaults;
+    const auto page = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~std::uintptr_t{4095};
+    ::mmap(reinterpret_cast<void*>(page), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+}
+
+void installProgramHandler() {
+    struct sigaction action {};
+    action.sa_sigaction = programHandler;
+    action.sa_flags = SA_SIGINFO;
+    ::sigaction(SIGBUS, &action, nullptr);
+}
+
+// Reads a file through the mapping (which installs the guard) and answers whether it was lent.
+bool readMapped(const Folder& folder) {
+    folder.write("mapped", kContent);
+    ZELInputFile input(folder.path("mapped").c_str());
+    std::size_t lent = 0;
+    return lendOrRead(input.stream(), 4096, 16, &lent) == kContent && input.readAsOpened() && lent > 0;
+}
+
+// A bus error of the program's own: a mapping of a file cut short, touched.
+char touchLostPage(const Folder& folder) {
+    folder.write("own", std::string(3 * 4096, 'x'));
+    const int descriptor = ::open(folder.path("own").c_str(), O_RDONLY);
+    auto* bytes = static_cast<volatile char*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, descriptor, 0));
+    ::close(descriptor);
+    fs::resize_file(folder.path("own"), 100);
+    return bytes[2 * 4096];
+}
+
+bool diedOfTheBusError(int status) {
+    // A sanitizer's handler, when it was the one replaced, reports the signal and exits.
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
+}  // namespace
+
+TEST(ZELFiles_MappedDeathTest, OtherBusErrorsGoToTheHandlerReplaced) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            Folder folder;
+            installProgramHandler();
+            if (!readMapped(folder)) std::_Exit(2);
+            touchLostPage(folder);
+            std::_Exit(g_programFaults == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            Folder folder;
+            if (!readMapped(folder)) std::_Exit(2);
+            touchLostPage(folder);
+            std::_Exit(0);
+        },
+        diedOfTheBusError, "");
+    EXPECT_EXIT(
+        {
+            Folder folder;
+            if (!readMapped(folder)) std::_Exit(2);
+            installProgramHandler();
+            folder.write("later", kContent);
+            ZELInputFile input(folder.path("later").c_str());
+            std::size_t lent = 0;
+            const bool read = lendOrRead(input.stream(), 4096, 16, &lent) == kContent && input.readAsOpened();
+            std::_Exit(read && lent == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- output -------------------------------------------------------------------------------------

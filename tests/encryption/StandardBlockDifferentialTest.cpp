@@ -218,20 +218,22 @@ TEST_P(StandardBlockDifferential, MatchesEveryLibraryInEveryModeAndForm) {
     checkDifferential(GetParam());
 }
 
-// Blowfish, Twofish and XTEA meet the libraries once in each of their implementations, below.
-INSTANTIATE_TEST_SUITE_P(Ciphers, StandardBlockDifferential, ::testing::Values(des(), tripleDES(), rc5()),
+// DES, Triple DES, Blowfish, Twofish and XTEA meet the libraries once in each of their
+// implementations, below.
+INSTANTIATE_TEST_SUITE_P(Ciphers, StandardBlockDifferential, ::testing::Values(rc5()),
                          [](const ::testing::TestParamInfo<Differential>& info) {
                              std::string name = info.param.cipher;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
 
-// Blowfish, Twofish and XTEA compute runs of blocks in several ways (see their Implementation); each way,
-// selected in turn, must reproduce the published vectors and every library, and its runs of blocks
-// of every length must match the portable single blocks.
+// DES and Triple DES (one choice for both), Blowfish, Twofish and XTEA compute runs of blocks in several ways
+// (see their Implementation); each way, selected in turn, must reproduce the published vectors and every
+// library, and its runs of blocks of every length must match the portable single blocks.
 template <typename Cipher>
 class ImplementationTest : public ::testing::TestWithParam<typename Cipher::Implementation> {
   protected:
+    static void SetUpTestSuite() { loadOpenSSLLegacyProvider(); }
     void SetUp() override {
         if (!Cipher::selectImplementation(this->GetParam()))
             GTEST_SKIP() << "the processor lacks this implementation";
@@ -266,9 +268,33 @@ std::string widthName(const ::testing::TestParamInfo<Implementation>& info) {
     }
 }
 
+using DesImplementation = ImplementationTest<ZELDataEncryptionStandard>;
 using BlowfishImplementation = ImplementationTest<ZELBlowfish>;
 using TwofishImplementation = ImplementationTest<ZELTwofish>;
 using XteaImplementation = ImplementationTest<ZELXtea>;
+
+TEST_P(DesImplementation, ReproducesEveryLibraryAndSingleBlocksInDESAndTripleDES) {
+    checkDifferential(des());
+    checkDifferential(tripleDES());
+    // Runs from below the bitsliced path's least run through a whole batch of 512 blocks and on
+    // into tails of either path.
+    std::mt19937_64 rng(0xDE5);
+    checkBlockRunsMatchSingleBlocks(ZELDataEncryptionStandard(rawData(randomBytes(rng, 8))), 600, rng);
+    for (std::size_t keyLength : {16, 24}) {
+        SCOPED_TRACE(std::to_string(keyLength) + "-byte Triple DES key");
+        checkBlockRunsMatchSingleBlocks(ZELTripleDataEncryptionStandard(rawData(randomBytes(rng, keyLength))),
+                                        600, rng);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DesImplementation,
+                         ::testing::Values(ZELDataEncryptionStandard::Implementation::portable,
+                                           ZELDataEncryptionStandard::Implementation::avx512),
+                         [](const ::testing::TestParamInfo<ZELDataEncryptionStandard::Implementation>& info) {
+                             return info.param == ZELDataEncryptionStandard::Implementation::avx512
+                                        ? "avx512"
+                                        : "portable";
+                         });
 
 TEST_P(BlowfishImplementation, ReproducesTheVectorsEveryLibraryAndSingleBlocks) {
     EXPECT_EQ(checkKnownAnswers("block/blowfish.vec",

@@ -2,11 +2,16 @@
 // failure paths, checked against the reference model of the conventions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "TestSupport.h"
 #include "ZELCoreEncryption.h"
+#include "ZELFiles.h"
 
 using namespace ZEL;
 using namespace ZEL::ZELEncryption;
@@ -302,6 +307,49 @@ TEST(ZELStreamCipher_Forms, BufferInPlaceAndFileAgree) {
     ZELRawData untouched = rawData({1, 2, 3});
     keyless.encryptBuffer(untouched);
     EXPECT_EQ(bytesOf(untouched), Bytes({1, 2, 3}));
+}
+
+// Files whose bytes are lent from mapped windows give the bytes that the same input gives as a
+// stream that is read: across window ends, with a tail, and from a position inside a block.
+TEST(ZELBaseEncryptor_Files, LentFilesGiveTheBytesOfReadStreams) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / ("zel-lent-" + std::to_string(::getpid()));
+    const auto write = [&path](const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const auto throughFile = [&](const ZELBaseEncryptor& cipher, bool decrypt, std::streamsize skip) {
+        ZELInputFile input(path.c_str());
+        input.stream().ignore(skip);
+        std::ostringstream out;
+        EXPECT_TRUE(decrypt ? cipher.decrypt(input.stream(), out) : cipher.encrypt(input.stream(), out));
+        EXPECT_TRUE(input.readAsOpened());
+        const std::string bytes = out.str();
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    std::mt19937_64 rng(5);
+    const std::size_t window = ZELDescriptorBuffer::kWindowSize;
+    ToyBlockCipher<16> wide(randomBytes(rng, 16));
+    ToyBlockCipher<8> narrow(randomBytes(rng, 8));
+    const Bytes data = randomBytes(rng, window + 3 * 16 + 5);
+    const std::pair<ZELBlockCipher*, int> uses[] = {{&wide, 1}, {&wide, 2}, {&wide, 3}, {&narrow, 2}};
+    for (const auto& [cipher, mode] : uses) {
+        SCOPED_TRACE(testing::Message() << "block " << cipher->_blockLength() << ", mode " << mode);
+        cipher->mode(mode);
+        write(data);
+        const Bytes encrypted = throughFile(*cipher, false, 0);
+        EXPECT_TRUE(encrypted == encryptStream(*cipher, data));
+        write(encrypted);
+        EXPECT_TRUE(throughFile(*cipher, true, 0) == decryptStream(*cipher, encrypted));
+        write(Bytes(encrypted.begin(), encrypted.end() - 11));  // whole blocks from byte 5 on
+        const Bytes rest(encrypted.begin() + 5, encrypted.end() - 11);
+        EXPECT_TRUE(throughFile(*cipher, true, 5) == decryptStream(*cipher, rest));
+    }
+    ToyStreamCipher stream;
+    stream.key(rawData({0x33}));
+    write(data);
+    EXPECT_TRUE(throughFile(stream, false, 3) == encryptStream(stream, Bytes(data.begin() + 3, data.end())));
+    fs::remove(path);
 }
 
 // The forms into a caller's buffer give the whole-buffer forms' bytes, and take only an output of

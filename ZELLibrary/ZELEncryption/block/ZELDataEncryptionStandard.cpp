@@ -57,8 +57,7 @@ void ZELDataEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out, std
     if (decrypt)
         ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
     else
-        internal::cbcEncryptRun<std::uint64_t, 1, loadBE64, storeBE64>(in, out, blocks, iv,
-                                                                       internal::desOneBlock(m_roundKeys, 1));
+        internal::desChainEncryptRun(in, out, blocks, iv, m_roundKeys, 1, false);
 }
 
 void ZELDataEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
@@ -66,8 +65,7 @@ void ZELDataEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out, std
     if (decrypt)
         ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
     else
-        internal::cfbEncryptRun<std::uint64_t, 1, loadBE64, storeBE64>(in, out, blocks, iv,
-                                                                       internal::desOneBlock(m_roundKeys, 1));
+        internal::desChainEncryptRun(in, out, blocks, iv, m_roundKeys, 1, true);
 }
 
 void ZELDataEncryptionStandard::defaultStatus() {

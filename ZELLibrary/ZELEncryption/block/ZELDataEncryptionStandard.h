@@ -11,7 +11,8 @@
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELDataEncryptionStandard final : public ZELBlockCipher {
+// The choice of how runs are computed is DESImplementations' (ZELDESCore.h), shared with Triple DES.
+class ZELDataEncryptionStandard final : public ZELBlockCipher, public internal::DESImplementations {
   public:
     ZELDataEncryptionStandard();
     explicit ZELDataEncryptionStandard(const ZELRawData& newKey);

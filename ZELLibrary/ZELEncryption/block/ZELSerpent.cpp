@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "internal/ZELBlockWords.h"
 #include "internal/ZELCandidateCommon.h"
+#include "internal/ZELCpuFeatures.h"
 #include "internal/ZELSerpentRounds.h"
 #include "internal/ZELSerpentSimd.h"
-#include "internal/ZELCpuFeatures.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -15,6 +16,13 @@ namespace {
 constexpr std::uint32_t kGoldenRatio = 0x9E3779B9;
 
 bool processorHasAVX2() { return x86Features().avx2; }
+
+// One block as its words, encrypted in place: the step of the portable serial CBC and CFB runs.
+auto oneBlock(const std::uint32_t* roundKeys) {
+    return [roundKeys](std::uint32_t(&x)[4]) {
+        internal::serpent::encryptRounds(x[0], x[1], x[2], x[3], roundKeys);
+    };
+}
 
 // Round key i is S-box (3 - i) mod 8 applied to prekeys 4i..4i+3.
 void substituteRoundKey(std::uint32_t* k, int i) {
@@ -92,6 +100,35 @@ void ZELSerpent::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, b
             internal::serpentBlocksSSE2(m_roundKeys, in + 16 * done, out + 16 * done, blocks - done, decrypt);
     }
     for (; done < blocks; ++done) _encryptBlock(in + 16 * done, out + 16 * done, decrypt);
+}
+
+void ZELSerpent::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
+                                   bool decrypt) const {
+    if (decrypt)
+        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
+    else
+        _chainEncrypt(in, out, blocks, iv, false);
+}
+
+void ZELSerpent::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
+                                   bool decrypt) const {
+    if (decrypt)
+        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
+    else
+        _chainEncrypt(in, out, blocks, iv, true);
+}
+
+void ZELSerpent::_chainEncrypt(const byte* in, byte* out, std::size_t blocks, byte* iv, bool cfb) const {
+#if defined(ZEL_SERPENT_AVX512)
+    if (!m_portableOnly && x86Features().avx512vl)
+        return internal::serpentChainEncryptAVX512(m_roundKeys, in, out, blocks, iv, cfb);
+#endif
+    if (cfb)
+        internal::cfbEncryptRun<std::uint32_t, 4, loadLE32, storeLE32>(in, out, blocks, iv,
+                                                                       oneBlock(m_roundKeys));
+    else
+        internal::cbcEncryptRun<std::uint32_t, 4, loadLE32, storeLE32>(in, out, blocks, iv,
+                                                                       oneBlock(m_roundKeys));
 }
 
 void ZELSerpent::defaultStatus() {

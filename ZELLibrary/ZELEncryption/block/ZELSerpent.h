@@ -27,9 +27,15 @@ class ZELSerpent final : public ZELBlockCipher {
     void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
+    // Encrypting runs keep the chaining block in registers (with AVX-512 VL where the processor has
+    // it); decrypting runs are the framework's.
+    void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
+                           bool decrypt) const override;
+    void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
+                           bool decrypt) const override;
     void defaultStatus() override;
 
-    // Restricts _encryptBlocks to the portable one-block path (the fast paths give the same bytes);
+    // Restricts runs of blocks to the portable one-block path (the fast paths give the same bytes);
     // for tests and benchmarks.
     void usePortablePathOnly(bool portable) { m_portableOnly = portable; }
 
@@ -38,6 +44,9 @@ class ZELSerpent final : public ZELBlockCipher {
     void _copy(const ZELObject& other) override;
 
   private:
+    // CBC (cfb false) or CFB encryption, the chaining block kept in registers.
+    void _chainEncrypt(const byte* in, byte* out, std::size_t blocks, byte* iv, bool cfb) const;
+
     mutable std::uint32_t m_roundKeys[132] = {};
     bool m_portableOnly = false;
 };

@@ -106,8 +106,7 @@ void ZELTripleDataEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* ou
     if (decrypt)
         ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
     else
-        internal::cbcEncryptRun<std::uint64_t, 1, loadBE64, storeBE64>(
-            in, out, blocks, iv, internal::desOneBlock(m_roundKeys, kPasses));
+        internal::desChainEncryptRun(in, out, blocks, iv, m_roundKeys, kPasses, false);
 }
 
 void ZELTripleDataEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks,
@@ -115,8 +114,7 @@ void ZELTripleDataEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* ou
     if (decrypt)
         ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
     else
-        internal::cfbEncryptRun<std::uint64_t, 1, loadBE64, storeBE64>(
-            in, out, blocks, iv, internal::desOneBlock(m_roundKeys, kPasses));
+        internal::desChainEncryptRun(in, out, blocks, iv, m_roundKeys, kPasses, true);
 }
 
 void ZELTripleDataEncryptionStandard::defaultStatus() {

@@ -12,7 +12,8 @@
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELTripleDataEncryptionStandard final : public ZELBlockCipher {
+// The choice of how runs are computed is DESImplementations' (ZELDESCore.h), shared with DES.
+class ZELTripleDataEncryptionStandard final : public ZELBlockCipher, public internal::DESImplementations {
   public:
     ZELTripleDataEncryptionStandard();
     explicit ZELTripleDataEncryptionStandard(const ZELRawData& newKey);

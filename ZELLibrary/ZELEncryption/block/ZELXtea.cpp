@@ -18,14 +18,28 @@ constexpr std::uint64_t kKeyBytes = 16;
 constexpr std::size_t kCycles = ZELXtea::kCycles;
 static_assert(kCycles == internal::xtea::kCycles, "one cycle count");
 
-// One block as its words, encrypted in place: the step of the serial CBC and CFB runs.
-auto oneBlock(const std::uint32_t* k) {
-    return [k](std::uint32_t(&w)[2]) {
-        std::uint32_t v0[1] = {w[0]};
-        std::uint32_t v1[1] = {w[1]};
-        internal::xtea::encryptWords(k, v0, v1);
-        w[0] = v0[0];
-        w[1] = v1[0];
+// The key terms of a cycle's two half-rounds; the sum grows by delta between them.
+inline std::uint32_t firstKeyTerm(const std::uint32_t* key, std::uint32_t sum) {
+    return sum + key[sum & 3];
+}
+inline std::uint32_t secondKeyTerm(const std::uint32_t* key, std::uint32_t sum) {
+    return sum + key[sum >> 11 & 3];
+}
+
+// One block as its words, encrypted in place: the step of the serial CBC and CFB runs. It forms
+// each round's key term from the key words and the running sum, as the cipher is written, rather
+// than reading the precomputed terms: measured a few per cent faster on one block's chain, whose
+// length is the same either way (the extra work lies beside it).
+auto oneBlock(const std::uint32_t* key) {
+    return [key](std::uint32_t(&w)[2]) {
+        std::uint32_t v0 = w[0], v1 = w[1], sum = 0;
+        for (std::size_t cycle = 0; cycle < kCycles; ++cycle) {
+            v0 += internal::xtea::mix(v1) ^ firstKeyTerm(key, sum);
+            sum += kDelta;
+            v1 += internal::xtea::mix(v0) ^ secondKeyTerm(key, sum);
+        }
+        w[0] = v0;
+        w[1] = v1;
     };
 }
 
@@ -82,13 +96,12 @@ void ZELXtea::_initKey(const ZELRawData& newKey) {
 // the same sums in reverse, from 32 x delta down.
 void ZELXtea::_init_encryption_context() const {
     if (m_cipherKey.length() != kKeyBytes) return;
-    std::uint32_t key[4];
-    for (std::size_t i = 0; i < 4; ++i) key[i] = loadBE32(m_cipherKey.data() + 4 * i);
+    for (std::size_t i = 0; i < 4; ++i) m_keyWords[i] = loadBE32(m_cipherKey.data() + 4 * i);
     std::uint32_t sum = 0;
     for (std::size_t cycle = 0; cycle < kCycles; ++cycle) {
-        m_roundKeys[2 * cycle] = sum + key[sum & 3];
+        m_roundKeys[2 * cycle] = firstKeyTerm(m_keyWords, sum);
         sum += kDelta;
-        m_roundKeys[2 * cycle + 1] = sum + key[sum >> 11 & 3];
+        m_roundKeys[2 * cycle + 1] = secondKeyTerm(m_keyWords, sum);
     }
 }
 
@@ -111,7 +124,7 @@ void ZELXtea::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, b
         ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
     else
         internal::cbcEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_roundKeys));
+                                                                       oneBlock(m_keyWords));
 }
 
 void ZELXtea::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
@@ -119,12 +132,13 @@ void ZELXtea::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, b
         ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
     else
         internal::cfbEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_roundKeys));
+                                                                       oneBlock(m_keyWords));
 }
 
 void ZELXtea::defaultStatus() {
     ZELBlockCipher::defaultStatus();
     std::fill(std::begin(m_roundKeys), std::end(m_roundKeys), 0u);
+    std::fill(std::begin(m_keyWords), std::end(m_keyWords), 0u);
 }
 
 bool ZELXtea::isImplementationAvailable(Implementation implementation) {

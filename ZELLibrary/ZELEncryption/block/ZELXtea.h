@@ -58,8 +58,9 @@ class ZELXtea final : public ZELBlockCipher {
     ZELObject* _clone() const override { return new ZELXtea(*this); }
 
   private:
-    // sum + key[...] of each of the 64 half-rounds, in encryption order.
+    // sum + key[...] of each of the 64 half-rounds, in encryption order, and the four key words.
     mutable std::uint32_t m_roundKeys[2 * kCycles] = {};
+    mutable std::uint32_t m_keyWords[4] = {};
 };
 
 }  // namespace ZELEncryption

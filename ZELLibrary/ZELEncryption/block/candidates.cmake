@@ -14,9 +14,15 @@ target_sources(zel_encryption PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSerpentSSE2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSerpentAVX2.cpp
 )
-# Serpent's eight-block path; it runs only after a run-time AVX2 check.
+# Serpent's eight-block path and its one-block path for the serial modes; they run only after a
+# run-time check of AVX2, resp. AVX-512 F and VL.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELSerpentAVX2.cpp PROPERTIES COMPILE_OPTIONS -mavx2)
+  target_sources(zel_encryption PRIVATE ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSerpentAVX512.cpp)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELSerpentAVX512.cpp
+    PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512vl")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ZELSerpent.cpp
+    PROPERTIES COMPILE_DEFINITIONS ZEL_SERPENT_AVX512)
 endif()
 # SAFER+'s x86 paths (SSE4.1, and AVX-512 with VBMI), each file alone compiled for its extensions and
 # run only after run-time detection in ZELSaferPlus.cpp.

@@ -46,6 +46,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     PROPERTIES COMPILE_DEFINITIONS ZEL_BLOWFISH_X86)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ZELXtea.cpp
     PROPERTIES COMPILE_DEFINITIONS ZEL_XTEA_X86)
+  # DES and Triple DES bitsliced on 512 blocks, chosen at run time in internal/ZELDESCore.cpp.
+  target_sources(zel_encryption PRIVATE ${CMAKE_CURRENT_LIST_DIR}/internal/ZELDESAVX512.cpp)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELDESAVX512.cpp
+    PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELDESCore.cpp
+    PROPERTIES COMPILE_DEFINITIONS ZEL_DES_X86)
 endif()
 # GCC turns the xor trees of the table look-ups into one long chain, which lengthens a single block
 # (the serial CBC and CFB encryption) by a third; let it keep four xors in flight.

@@ -1,5 +1,7 @@
 #include "ZELDESCore.h"
 
+#include "ZELImplementationChoice.h"
+
 namespace ZEL {
 namespace ZELEncryption {
 namespace internal {
@@ -12,7 +14,41 @@ std::uint32_t rotateHalf(std::uint32_t half, unsigned shift) {
     return (half << shift | half >> (28 - shift)) & kHalfMask;
 }
 
+using Choice = ImplementationChoice<DESImplementation>;
+
+Choice& choice() {
+    static Choice instance(DESImplementations::isImplementationAvailable,
+                           {DESImplementation::avx512, DESImplementation::portable});
+    return instance;
+}
+
 }  // namespace
+
+bool DESImplementations::isImplementationAvailable(DESImplementation implementation) {
+#if defined(ZEL_DES_X86)
+    if (implementation == DESImplementation::avx512) return x86Features().avx512bw;
+#endif
+    return implementation == DESImplementation::portable;
+}
+
+bool DESImplementations::selectImplementation(DESImplementation implementation) {
+    return choice().select(implementation);
+}
+
+DESImplementation DESImplementations::selectedImplementation() {
+    return choice().selected();
+}
+
+std::size_t desCryptRunWide(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+                            const DESRoundKey* keys, std::size_t passes, bool backwards) {
+#if defined(ZEL_DES_X86)
+    if (choice().selected() == DESImplementation::avx512)
+        return desCryptRunAVX512(in, out, blocks, keys, passes, backwards);
+#else
+    (void)in, (void)out, (void)blocks, (void)keys, (void)passes, (void)backwards;
+#endif
+    return 0;
+}
 
 void desRoundKeys(const std::uint8_t key[8], DESRoundKey keys[kDESRounds]) {
     const std::uint64_t keyBits = loadBE64(key);

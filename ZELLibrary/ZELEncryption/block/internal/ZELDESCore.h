@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ZELBlockWords.h"
 #include "ZELDataEncryptionStandardTables.h"
 #include "ZELUtils.h"
 
@@ -85,21 +84,27 @@ inline std::uint32_t desFeistel(std::uint32_t r, const DESRoundKey& key) {
            ((sp[6][odd & 0xFF] ^ sp[4][odd >> 8 & 0xFF]) ^ (sp[2][odd >> 16 & 0xFF] ^ sp[0][odd >> 24]));
 }
 
-// N blocks at once, so that their table look-ups overlap; each block is a big-endian number
-// (FIPS bit 1 most significant). `keys` holds 16 x `passes` round keys in encryption order;
-// backwards runs them from the last to the first (the inverse). Each pass of 16 rounds ends with
-// the swap of the halves, so consecutive passes form Triple DES. Always inlined: a call would pass
-// the blocks through memory, which a single block (the serial modes) pays for in latency.
+// The halves the rounds work on, for a block read as a big-endian number (FIPS bit 1 most
+// significant): IP, then each half rotated left by one bit. A linear map of the block, as is its
+// inverse desLeaveRounds.
+inline void desEnterRounds(std::uint64_t block, std::uint32_t& l, std::uint32_t& r) {
+    const std::uint64_t lr = desInitialPermutation(block);
+    l = rotl32(static_cast<std::uint32_t>(lr >> 32), 1);
+    r = rotl32(static_cast<std::uint32_t>(lr), 1);
+}
+
+inline std::uint64_t desLeaveRounds(std::uint32_t l, std::uint32_t r) {
+    return desFinalPermutation(static_cast<std::uint64_t>(rotr32(l, 1)) << 32 | rotr32(r, 1));
+}
+
+// The rounds on N blocks' halves at once, so that their table look-ups overlap. `keys` holds 16 x
+// `passes` round keys in encryption order; backwards runs them from the last to the first (the
+// inverse). Each pass of 16 rounds ends with the swap of the halves, so consecutive passes form
+// Triple DES. Always inlined: a call would pass the halves through memory, which a single block (the
+// serial modes) pays for in latency.
 template <std::size_t N>
-[[gnu::always_inline]] inline void desCryptWords(std::uint64_t (&blocks)[N], const DESRoundKey* keys,
-                                                 std::size_t passes, bool backwards) {
-    std::uint32_t l[N];
-    std::uint32_t r[N];
-    for (std::size_t n = 0; n < N; ++n) {
-        const std::uint64_t lr = desInitialPermutation(blocks[n]);
-        l[n] = rotl32(static_cast<std::uint32_t>(lr >> 32), 1);
-        r[n] = rotl32(static_cast<std::uint32_t>(lr), 1);
-    }
+[[gnu::always_inline]] inline void desRounds(std::uint32_t (&l)[N], std::uint32_t (&r)[N],
+                                             const DESRoundKey* keys, std::size_t passes, bool backwards) {
     const std::size_t rounds = kDESRounds * passes;
     for (std::size_t done = 0; done < rounds; done += kDESRounds) {
         for (std::size_t i = 0; i < kDESRounds; i += 2) {
@@ -115,10 +120,17 @@ template <std::size_t N>
             r[n] = t;
         }
     }
-    for (std::size_t n = 0; n < N; ++n) {
-        const std::uint64_t preOutput = static_cast<std::uint64_t>(rotr32(l[n], 1)) << 32 | rotr32(r[n], 1);
-        blocks[n] = desFinalPermutation(preOutput);
-    }
+}
+
+// N blocks, each a big-endian number, in place.
+template <std::size_t N>
+[[gnu::always_inline]] inline void desCryptWords(std::uint64_t (&blocks)[N], const DESRoundKey* keys,
+                                                 std::size_t passes, bool backwards) {
+    std::uint32_t l[N];
+    std::uint32_t r[N];
+    for (std::size_t n = 0; n < N; ++n) desEnterRounds(blocks[n], l[n], r[n]);
+    desRounds<N>(l, r, keys, passes, backwards);
+    for (std::size_t n = 0; n < N; ++n) blocks[n] = desLeaveRounds(l[n], r[n]);
 }
 
 template <std::size_t N>
@@ -130,17 +142,64 @@ void desCryptBlocks(const std::uint8_t* in, std::uint8_t* out, const DESRoundKey
     for (std::size_t n = 0; n < N; ++n) storeBE64(out + 8 * n, blocks[n]);
 }
 
-// Any number of blocks, four at a time while they last.
+// How runs of blocks are computed. All give the same bytes; the fastest one the processor has is
+// the default, and tests select each in turn.
+enum class DESImplementation {
+    portable,  // four blocks interleaved through the S-box tables, any processor
+    avx512,    // 512 blocks bitsliced in AVX-512 registers, for runs of at least 64 blocks
+};
+
+// The one process-wide choice of DES and Triple DES, read when a run of blocks starts; the classes
+// publish it as their own static members.
+struct DESImplementations {
+    using Implementation = DESImplementation;
+    static bool isImplementationAvailable(Implementation implementation);
+    // Refused (false) for an implementation the processor lacks.
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
+};
+
+// The leading blocks of a run that the selected CPU-specific path computes (none on the portable
+// path), with the same arguments as desCryptRun.
+std::size_t desCryptRunWide(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+                            const DESRoundKey* keys, std::size_t passes, bool backwards);
+// The bitsliced path: every block of a run of at least kDESBitslicedMinimum blocks, else none; answers
+// how many it did. Call only on a processor with AVX-512 F and BW.
+constexpr std::size_t kDESBitslicedMinimum = 64;
+std::size_t desCryptRunAVX512(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+                              const DESRoundKey* keys, std::size_t passes, bool backwards);
+
+// Any number of blocks: the selected wide path first, then four at a time while they last.
 inline void desCryptRun(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                         const DESRoundKey* keys, std::size_t passes, bool backwards) {
+    const std::size_t wide = desCryptRunWide(in, out, blocks, keys, passes, backwards);
+    in += 8 * wide;
+    out += 8 * wide;
+    blocks -= wide;
     for (; blocks >= 4; blocks -= 4, in += 32, out += 32) desCryptBlocks<4>(in, out, keys, passes, backwards);
     for (; blocks > 0; --blocks, in += 8, out += 8) desCryptBlocks<1>(in, out, keys, passes, backwards);
 }
 
-// One block as a number, encrypted in place: the step of the serial CBC and CFB runs
-// (ZELBlockWords.h).
-inline auto desOneBlock(const DESRoundKey* keys, std::size_t passes) {
-    return [keys, passes](std::uint64_t(&block)[1]) { desCryptWords<1>(block, keys, passes, false); };
+// Serial CBC (cfb false) and CFB encryption from the chaining block `iv`, which is left holding the
+// last ciphertext block. The chaining value stays in the halves the rounds take: entering the
+// rounds is linear, so the next input's halves xor into it, and neither IP nor IP^-1 lies on the
+// chain from one block to the next.
+inline void desChainEncryptRun(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+                               std::uint8_t* iv, const DESRoundKey* keys, std::size_t passes, bool cfb) {
+    std::uint32_t l[1];
+    std::uint32_t r[1];
+    desEnterRounds(loadBE64(iv), l[0], r[0]);
+    for (; blocks > 0; --blocks, in += 8, out += 8) {
+        std::uint32_t inL;
+        std::uint32_t inR;
+        desEnterRounds(loadBE64(in), inL, inR);
+        if (cfb) desRounds<1>(l, r, keys, passes, false);
+        l[0] ^= inL;
+        r[0] ^= inR;
+        if (!cfb) desRounds<1>(l, r, keys, passes, false);
+        storeBE64(out, desLeaveRounds(l[0], r[0]));
+    }
+    storeBE64(iv, desLeaveRounds(l[0], r[0]));
 }
 
 }  // namespace internal
