@@ -62,21 +62,23 @@ char* appendDecimal(char* at, char* end, std::uint32_t value) {
 
 // "<process tag>.<high word>.<low word>", written when first asked for: most objects (points of a
 // contour, the samples of a spline) never show their uid, and writing it costs more than the rest
-// of their construction.
+// of their construction. Two threads asking at once both write the same text; one buffer is kept.
 const char* ZELObject::uid() const {
-    if (m_uid == nullptr) {
-        m_uid = new char[kUidCapacity];
-        const UidSource& source = uidSource();
-        const std::uint64_t number = mix64(m_uidNumber + source.offset);
-        char* const end = m_uid + kUidCapacity - 1;
-        char* at = appendDecimal(m_uid, end, source.processTag);
-        *at++ = '.';
-        at = appendDecimal(at, end, static_cast<std::uint32_t>(number >> 32));
-        *at++ = '.';
-        at = appendDecimal(at, end, static_cast<std::uint32_t>(number));
-        *at = '\0';
-    }
-    return m_uid;
+    if (const char* text = m_uid.load(std::memory_order_acquire)) return text;
+    char* text = new char[kUidCapacity];
+    const UidSource& source = uidSource();
+    const std::uint64_t number = mix64(m_uidNumber + source.offset);
+    char* const end = text + kUidCapacity - 1;
+    char* at = appendDecimal(text, end, source.processTag);
+    *at++ = '.';
+    at = appendDecimal(at, end, static_cast<std::uint32_t>(number >> 32));
+    *at++ = '.';
+    at = appendDecimal(at, end, static_cast<std::uint32_t>(number));
+    *at = '\0';
+    char* kept = nullptr;
+    if (m_uid.compare_exchange_strong(kept, text, std::memory_order_acq_rel)) return text;
+    delete[] text;
+    return kept;
 }
 
 ZELObject::ZELObject(const ZELObject&) : ZELObject() {}

@@ -58,7 +58,7 @@ public:
     ZELObject() : m_uidNumber(detail::nextUidNumber()) {}
     // A copy is a new object: fresh uid and status; subclasses copy their content through _copy.
     ZELObject(const ZELObject&);
-    virtual ~ZELObject() { delete[] m_uid; }
+    virtual ~ZELObject() { delete[] m_uid.load(std::memory_order_relaxed); }
 
     static const char* objectName() { return "ZELObject"; }
     virtual const char* className() const;
@@ -105,7 +105,7 @@ private:
     std::uint64_t m_uidNumber;
     // The status records the last outcome, also of const operations (encrypting, digesting).
     mutable ZELStatus m_status = noErr;
-    mutable char* m_uid = nullptr;
+    mutable std::atomic<char*> m_uid{nullptr};
 };
 
 std::ostream& operator<<(std::ostream& stream, const ZELObject& object);

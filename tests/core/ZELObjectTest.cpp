@@ -86,6 +86,20 @@ TEST(ZELObject_Identity, UidsAreDistinctAcrossThreadsAndShapedAsThreeNumbers) {
     EXPECT_EQ(std::sscanf(uid.c_str(), "%lu.%lu.%lu%c", &a, &b, &c, &tail), 3);
 }
 
+// The text is written on the first request; threads asking one object at once all get the one
+// buffer that is kept (under the sanitizers, a second buffer would also show as a leak).
+TEST(ZELObject_Identity, FirstUidRequestsFromManyThreadsShareOneText) {
+    constexpr int kThreads = 8, kObjects = 200;
+    for (int round = 0; round < kObjects; ++round) {
+        const ZELObject object;
+        std::vector<const char*> seen(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { seen[t] = object.uid(); });
+        for (auto& thread : threads) thread.join();
+        for (const char* text : seen) EXPECT_EQ(text, object.uid());
+    }
+}
+
 TEST(ZELObject_Identity, CopiesGetAFreshUidAndStatus) {
     Counter original(5);
     original.fail(paramErr);
