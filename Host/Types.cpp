@@ -54,6 +54,9 @@ ValueType valueTypeOf(Prim prim) {
         case Prim::Boolean:
             return ValueType::Boolean;
         case Prim::String:
+        case Prim::CString:
+        case Prim::WString:
+        case Prim::PString:
             return ValueType::String;
         case Prim::Ptr:
             return ValueType::Ptr;

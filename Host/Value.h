@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "REALplugin.h"
+#include "HostCodes.h"
 
 namespace ZEL::ZELHost {
 
