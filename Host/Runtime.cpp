@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "internal/Builtins.h"
+#include "internal/PluginArchive.h"
 
 namespace ZEL::ZELHost::detail {
 
@@ -59,11 +60,18 @@ double Runtime::now() const {
 
 bool Runtime::load(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    PluginPackage package;
+    const std::string unpacked = package.open(path);
+    if (!unpacked.empty()) {
+        problem("cannot load " + unpacked);
+        return false;
+    }
+    void* handle = dlopen(package.library().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         problem("cannot load " + path + ": " + dlerror());
         return false;
     }
+    m_packages.push_back(std::move(package));
     auto entry = reinterpret_cast<void (*)(REALresolver)>(dlsym(handle, "REALPluginMain"));
     if (!entry) {
         problem(name + ": exports no REALPluginMain");

@@ -144,6 +144,24 @@ const Property* ClassInfo::findProperty(std::string_view name) const {
     return nullptr;
 }
 
+const Property* ClassInfo::findSharedProperty(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super) {
+        for (const auto& property : c->sharedProperties) {
+            if (sameName(property->name, name)) return property.get();
+        }
+    }
+    return nullptr;
+}
+
+const EventInfo* ClassInfo::findEvent(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super) {
+        for (const auto& event : c->events) {
+            if (sameName(event->sig.name, name)) return event.get();
+        }
+    }
+    return nullptr;
+}
+
 std::vector<const Method*> ClassInfo::findMethods(std::string_view name) const {
     std::vector<const Method*> found;
     for (const ClassInfo* c = this; c; c = c->super) collect(c->methods, name, found);

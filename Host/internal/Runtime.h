@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Calls.h"
+#include "PluginArchive.h"
 #include "Instances.h"
 #include "Registry.h"
 #include "Strings.h"
@@ -95,6 +96,7 @@ class Runtime {
     std::string m_loading;
     std::optional<std::int32_t> m_reportedVersion;
     std::vector<std::pair<std::string, void*>> m_libraries;  // file name, dlopen handle
+    std::vector<PluginPackage> m_packages;                  // unpacked archives, removed last
     std::vector<std::pair<std::pair<REALobject, const EventInfo*>, void*>> m_handlers;
     REALobject m_pending = nullptr;
     REALobject m_lastException = nullptr;

@@ -123,6 +123,7 @@ struct Property {
     bool shared = false;  // no self, no param
     std::int32_t param = 0;
     std::uint32_t flags = 0;
+    bool writable() const { return setter != nullptr || standardSetter; }
     CallSite getSite;  // T (REALobject, RBInteger) or T (void)
     CallSite setSite;  // void (REALobject, RBInteger, T) or void (T)
 };
