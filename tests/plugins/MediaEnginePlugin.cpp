@@ -71,6 +71,14 @@ REALobject TestMediaEngineSamplesTable(std::int64_t offset, std::int64_t size, s
 
 RBInteger TestMediaEngineLiveObjects() { return zeltest::liveEngineObjects(); }
 
+// The two ways this plugin reaches the record of a base-plugin instance meet: the host's data of
+// ZELPlgObject, and the data of this plugin's own stub root class.
+bool TestMediaEngineRootDataAgrees(REALobject object) {
+    void* viaRoot = REALGetPluginData(object, ZELRSPluginUtils::classReferenceForName("ZELPlgObject"));
+    return object != nullptr && viaRoot != nullptr && viaRoot == REALGetClassData(object, &kStub) &&
+           viaRoot == ZELRSPluginUtils::getPluginObjectData(object);
+}
+
 
 REALmethodDefinition kMethods[] = {
     method(bound(TestMediaEngineSampleDescription),      "sampleDescription() as ZELPlgCoreSampleDescription"),
@@ -81,6 +89,7 @@ REALmethodDefinition kMethods[] = {
     method(bound(TestMediaEngineSamplesTable),
      "samplesTable(offset as Int64,size as Int64,count as Int64) as ZELPlgSamplesTable"),
     method(bound(TestMediaEngineLiveObjects),            "liveObjects() as integer"),
+    method(bound(TestMediaEngineRootDataAgrees),         "rootDataAgrees(o as ZELPlgObject) as boolean"),
 };
 
 REALmoduleDefinition kModule = moduleRecord("TestMediaEngine", kMethods);
