@@ -155,7 +155,8 @@ typedef enum RBPixelType { kRBPixelRGB24 = 1, kRBPixelBGR24, kRBPixelXRGB32, kRB
 // ================================================================================================
 // 3. Records a plugin registers
 // ================================================================================================
-// Member tables are arrays given as pointer plus count. Declarations use the language's syntax:
+// Member tables are arrays given as pointer plus count; fields left out of an initializer are zero.
+// Declarations use the language's syntax:
 //   method    Name(p As T, ByRef q As T, Optional r As T, ParamArray s As T, x As T = 5) As R
 //             Extends (first parameter of a module method), Assigns (last parameter)
 //   event     same as a method; delegate the same
@@ -163,161 +164,161 @@ typedef enum RBPixelType { kRBPixelRGB24 = 1, kRBPixelBGR24, kRBPixelXRGB32, kRB
 //   property  separate name and type fields
 //   structure field "Name As Integer"; enum field "Apple" or "Pear = 12"
 struct REALattribute {
-    const char* mName;
-    const char* mValue;
+    const char* mName{};
+    const char* mValue{};
 };
 
 struct REALmethodDefinition {
-    REALproc function;
-    REALproc setterFunction;  // the assignment form obj.Name(args) = value, or nullptr
-    const char* declaration;
-    uint32_t mFlags;
-    size_t attributeCount;
-    REALattribute* attributes;
+    REALproc function{};
+    REALproc setterFunction{};  // the assignment form obj.Name(args) = value, or nullptr
+    const char* declaration{};
+    uint32_t mFlags{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALproperty {
-    const char* group;  // inspector group; nullptr for none
-    const char* name;
-    const char* type;
-    uint32_t flags;
-    REALproc getter;  // a function, or REALstandardGetter
-    REALproc setter;  // a function, REALstandardSetter, or nullptr for read-only
-    int32_t param;    // passed to accessor functions; the field offset with the standard ones
-    REALproc editor;
-    size_t enumCount;
-    const char** enumEntries;
-    size_t attributeCount;
-    REALattribute* attributes;
+    const char* group{};  // inspector group; nullptr for none
+    const char* name{};
+    const char* type{};
+    uint32_t flags{};
+    REALproc getter{};  // a function, or REALstandardGetter
+    REALproc setter{};  // a function, REALstandardSetter, or nullptr for read-only
+    int32_t param{};    // passed to accessor functions; the field offset with the standard ones
+    REALproc editor{};
+    size_t enumCount{};
+    const char** enumEntries{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALevent {
-    const char* declaration;
-    RBInteger forSystemUse;  // written by the host: the event's identifier for REALGetEventInstance
-    size_t attributeCount;
-    REALattribute* attributes;
+    const char* declaration{};
+    RBInteger forSystemUse{};  // written by the host: the event's identifier for REALGetEventInstance
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALeventInstance {  // a handler of a superclass event
-    const char* name;
-    REALproc implementation;
+    const char* name{};
+    REALproc implementation{};
 };
 
 struct REALconstant {
-    const char* declaration;
-    void* reserved1;
-    uint32_t mFlags;
-    size_t attributeCount;
-    REALattribute* attributes;
+    const char* declaration{};
+    void* reserved1{};
+    uint32_t mFlags{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALstructure {
-    const char* name;
-    uint32_t mFlags;
-    const char** fields;
-    size_t numFields;
-    size_t attributeCount;
-    REALattribute* attributes;
+    const char* name{};
+    uint32_t mFlags{};
+    const char** fields{};
+    size_t numFields{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALenum {
-    const char* name;
-    const char* type;  // an integer type name; nullptr or "" for Integer
-    uint32_t mFlags;
-    const char** fields;
-    size_t numFields;
-    size_t attributeCount;
-    REALattribute* attributes;
+    const char* name{};
+    const char* type{};  // an integer type name; nullptr or "" for Integer
+    uint32_t mFlags{};
+    const char** fields{};
+    size_t numFields{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALdelegate {
-    const char* declaration;
-    uint32_t mFlags;
-    size_t attributeCount;
-    REALattribute* attributes;
+    const char* declaration{};
+    uint32_t mFlags{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
 struct REALclassDefinition {
-    uint32_t version;
-    const char* name;
-    const char* superName;  // nullptr for a root class
-    size_t dataSize;        // bytes of this class's own data block
-    RBInteger forSystemUse; // written by the host: the data block's offset from the instance
-    REALproc constructor;   // void (REALobject): runs when an instance is made
-    REALproc destructor;    // void (REALobject): runs when the last reference goes
-    REALproperty* properties;
-    size_t propertyCount;
-    REALmethodDefinition* methods;
-    size_t methodCount;
-    REALevent* events;
-    size_t eventCount;
-    REALeventInstance* eventInstances;
-    size_t eventInstanceCount;
-    const char* interfaces;  // comma-separated interface names, or nullptr
-    REALattribute* attributes;
-    size_t attributeCount;
-    REALconstant* constants;
-    size_t constantCount;
-    uint32_t mFlags;
-    REALproperty* sharedProperties;
-    size_t sharedPropertyCount;
-    REALmethodDefinition* sharedMethods;
-    size_t sharedMethodCount;
+    uint32_t version{};
+    const char* name{};
+    const char* superName{};  // nullptr for a root class
+    size_t dataSize{};        // bytes of this class's own data block
+    RBInteger forSystemUse{}; // written by the host: the data block's offset from the instance
+    REALproc constructor{};   // void (REALobject): runs when an instance is made
+    REALproc destructor{};    // void (REALobject): runs when the last reference goes
+    REALproperty* properties{};
+    size_t propertyCount{};
+    REALmethodDefinition* methods{};
+    size_t methodCount{};
+    REALevent* events{};
+    size_t eventCount{};
+    REALeventInstance* eventInstances{};
+    size_t eventInstanceCount{};
+    const char* interfaces{};  // comma-separated interface names, or nullptr
+    REALattribute* attributes{};
+    size_t attributeCount{};
+    REALconstant* constants{};
+    size_t constantCount{};
+    uint32_t mFlags{};
+    REALproperty* sharedProperties{};
+    size_t sharedPropertyCount{};
+    REALmethodDefinition* sharedMethods{};
+    size_t sharedMethodCount{};
 #if kCurrentREALControlVersion >= 11
-    REALdelegate* delegates;
-    size_t delegateCount;
-    REALenum* enums;
-    size_t enumCount;
+    REALdelegate* delegates{};
+    size_t delegateCount{};
+    REALenum* enums{};
+    size_t enumCount{};
 #endif
 };
 
 struct REALinterfaceDefinition {
-    uint32_t version;
-    const char* name;
-    REALmethodDefinition* methods;  // functions nullptr
-    size_t methodCount;
-    REALattribute* attributes;
-    size_t attributeCount;
+    uint32_t version{};
+    const char* name{};
+    REALmethodDefinition* methods{};  // functions nullptr
+    size_t methodCount{};
+    REALattribute* attributes{};
+    size_t attributeCount{};
 };
 
 struct REALcontrol;
 struct REALmobileControl;
 
 struct REALmoduleDefinition {
-    uint32_t version;
-    const char* name;
-    REALmethodDefinition* methods;
-    size_t methodCount;
-    REALconstant* constants;
-    size_t constantCount;
-    REALproperty* properties;
-    size_t propertyCount;
-    REALstructure* structures;
-    size_t structureCount;
-    REALenum* enums;
-    size_t enumCount;
-    REALattribute* attributes;
-    size_t attributeCount;
+    uint32_t version{};
+    const char* name{};
+    REALmethodDefinition* methods{};
+    size_t methodCount{};
+    REALconstant* constants{};
+    size_t constantCount{};
+    REALproperty* properties{};
+    size_t propertyCount{};
+    REALstructure* structures{};
+    size_t structureCount{};
+    REALenum* enums{};
+    size_t enumCount{};
+    REALattribute* attributes{};
+    size_t attributeCount{};
 #if kCurrentREALControlVersion >= 11
-    REALdelegate* delegates;
-    size_t delegateCount;
+    REALdelegate* delegates{};
+    size_t delegateCount{};
 #endif
 #if kCurrentREALControlVersion >= 13
-    REALclassDefinition** classes;
-    size_t classesCount;
-    REALinterfaceDefinition* interfaces;
-    size_t interfaceCount;
-    REALmoduleDefinition** modules;
-    size_t moduleCount;
-    REALcontrol** controls;
-    size_t controlCount;
+    REALclassDefinition** classes{};
+    size_t classesCount{};
+    REALinterfaceDefinition* interfaces{};
+    size_t interfaceCount{};
+    REALmoduleDefinition** modules{};
+    size_t moduleCount{};
+    REALcontrol** controls{};
+    size_t controlCount{};
 #endif
 #if kCurrentREALControlVersion >= 14
-    uint32_t flags;
+    uint32_t flags{};
 #endif
 #if kCurrentREALControlVersion >= 15
-    REALmobileControl** mobileControls;
-    size_t mobileControlCount;
+    REALmobileControl** mobileControls{};
+    size_t mobileControlCount{};
 #endif
 };
 
