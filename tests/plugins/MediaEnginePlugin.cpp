@@ -71,12 +71,15 @@ REALobject TestMediaEngineSamplesTable(std::int64_t offset, std::int64_t size, s
 
 RBInteger TestMediaEngineLiveObjects() { return zeltest::liveEngineObjects(); }
 
-// The two ways this plugin reaches the record of a base-plugin instance meet: the host's data of
-// ZELPlgObject, and the data of this plugin's own stub root class.
+// The two ways this plugin reaches the record of a plugin object meet on its native object: the
+// host's data of ZELPlgObject, and the data of this plugin's own stub root class.
 bool TestMediaEngineRootDataAgrees(REALobject object) {
-    void* viaRoot = REALGetPluginData(object, ZELRSPluginUtils::classReferenceForName("ZELPlgObject"));
-    return object != nullptr && viaRoot != nullptr && viaRoot == REALGetClassData(object, &kStub) &&
-           viaRoot == ZELRSPluginUtils::getPluginObjectData(object);
+    const ZELObject* native = ZELRSPluginUtils::getZELObjInstance(object);
+    if (native == nullptr) return false;
+    const auto* viaRoot = static_cast<ZELPlgObjectData*>(
+        REALGetPluginData(object, ZELRSPluginUtils::classReferenceForName("ZELPlgObject")));
+    const auto* viaStub = static_cast<ZELPlgObjectData*>(REALGetClassData(object, &kStub));
+    return viaRoot == viaStub && viaRoot->object == native;
 }
 
 

@@ -17,7 +17,7 @@ protected:
 TEST_F(RootData, TheHostsRootDataAndTheStubClassMeet) {
     const std::vector<Value> objects = {
         host().create("ZELPlgRange", {1.0, 2.0}),
-        host().newInstance("ZELPlgBuffer"),  // no native object yet: the record is there all the same
+        host().create("ZELPlgBuffer", {std::uint64_t{4}}),
         host().create("ZELPlgAES", {"0123456789abcdef"}),
         host().create("ZELPlgSHA256"),
         host().callModule("TestMediaEngine", "videoDescription"),
@@ -26,6 +26,7 @@ TEST_F(RootData, TheHostsRootDataAndTheStubClassMeet) {
         SCOPED_TRACE(object.className());
         EXPECT_TRUE(host().callModule("TestMediaEngine", "rootDataAgrees", {object}).asBool());
     }
+    EXPECT_FALSE(host().callModule("TestMediaEngine", "rootDataAgrees", {host().newInstance("ZELPlgRange")}).asBool());
 }
 
 // The other plugins read and write the records the base plugin made, and the other way round.
