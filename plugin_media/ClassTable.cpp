@@ -31,8 +31,9 @@ ZELRSDependencyEntry ZELRSDependenciesTable[] = {
 
 }  // namespace
 
-// Like the encryption plugin's, a data-only root class through which the plugin reaches the
-// instance record of any ZELPlgObject: the host places every root class's data block alike.
+// Like the encryption plugin's, a data-only root class through which the plugin can reach the
+// instance record of any ZELPlgObject (the host places every root class's data block alike); the
+// host's data of ZELPlgObject is asked first.
 REALclassDefinition ZELPlgMediaStubClass = ZELRSClassRecord("__ZELPlgMediaStubObject", nullptr)
     .data(sizeof(ZELPlgObjectData));
 
