@@ -202,8 +202,9 @@ bool elementOf(const ArrayData& data, T value, Value& out) {
     return true;
 }
 
+// The set accessor takes the value before the index (insert takes the index first).
 template <typename T>
-void arraySet(REALarray array, RBInteger index, T value) {
+void arraySet(REALarray array, T value, RBInteger index) {
     ArrayData* data = checkedArray(array, "array set");
     Value element;
     if (!data || !inRange(*data, index, false) || !elementOf(*data, value, element)) return;
@@ -222,7 +223,7 @@ void arrayInsert(REALarray array, RBInteger index, T value) {
 void* ptrGet(REALarray array, RBInteger index) {
     return arrayGet<void*>(array, index);
 }
-void ptrSet(REALarray array, RBInteger index, void* value) {
+void ptrSet(REALarray array, void* value, RBInteger index) {
     ArrayData* data = checkedArray(array, "array set");
     if (data && inRange(*data, index, false)) data->elements[static_cast<std::size_t>(index)] = Value::ptr(value);
 }

@@ -165,8 +165,8 @@ Accessor arrayProc(HostCall<void*(REALarray)>& procFor, REALarray arr) {
     }                                                                                             \
     void REALSetArrayValue##Suffix(REALarray arr, RBInteger index, CType value) {                 \
         static HostCall<void*(REALarray)> procFor{"Plugin" #Suffix "ArraySetProc"};               \
-        if (auto set = arrayProc<void (*)(REALarray, RBInteger, CType)>(procFor, arr)) {          \
-            set(arr, index, value);                                                               \
+        if (auto set = arrayProc<void (*)(REALarray, CType, RBInteger)>(procFor, arr)) {          \
+            set(arr, value, index);                                                               \
         }                                                                                         \
     }                                                                                             \
     void REALInsertArrayValue##Suffix(REALarray arr, RBInteger index, CType value) {              \
