@@ -340,6 +340,19 @@ RBBoolean REALIsXojoMainThread() {
 REALobject REALGetProjectFolder() {
     return newFolderItem(host().projectFolder, kREALPathTypeNative);
 }
+RBBoolean REALIsDarkMode() {
+    return 0;
+}
+RBBoolean REALUseNativeControlSizes() {
+    return 0;
+}
+RBBoolean REALUsesWinUI() {
+    return 0;
+}
+int32_t REALRegisterBackgroundTask(BackgroundTaskProc, uint32_t, void*) {
+    return -1;  // host code runs no event loop to call it from
+}
+void REALUnregisterBackgroundTask(int32_t) {}
 
 // ---- classes and instances
 REALclassRef REALGetClassRef(const char* className) {
@@ -479,6 +492,28 @@ void REALDisposeStringData(REALstringData* data) {
 const char* REALCString(REALstring str) {
     const StringRecord* record = host().strings.check(str, "REALCString");
     return record ? record->bytes.c_str() : "";
+}
+const unsigned char* REALPString(REALstring str) {
+    const StringRecord* record = host().strings.check(str, "REALPString");
+    std::string bytes = record ? record->bytes.substr(0, 255) : std::string();
+    bytes.insert(bytes.begin(), static_cast<char>(bytes.size()));
+    return reinterpret_cast<const unsigned char*>(keptText(std::move(bytes)));
+}
+void REALStripAmpersands(REALstring* ioString) {
+    const StringRecord* record = ioString ? host().strings.check(*ioString, "REALStripAmpersands") : nullptr;
+    if (!record) return;
+    std::string stripped;
+    for (std::size_t i = 0; i < record->bytes.size(); ++i) {
+        if (record->bytes[i] != '&') {
+            stripped += record->bytes[i];
+        } else if (i + 1 < record->bytes.size() && record->bytes[i + 1] == '&') {
+            stripped += '&';
+            ++i;
+        }
+    }
+    REALstring replacement = host().strings.build(stripped.data(), stripped.size(), record->encoding);
+    host().strings.unlock(*ioString);
+    *ioString = replacement;
 }
 uint32_t REALGetStringEncoding(REALstring str) {
     const StringRecord* record = host().strings.check(str, "REALGetStringEncoding");
