@@ -17,7 +17,10 @@ namespace {
 using namespace ZELEncryption;
 using Self = REALobject;
 
-REALstring rawString(const char* text) { return REALBuildString(text, static_cast<std::int32_t>(std::strlen(text))); }
+// Host strings of text bytes, with no encoding set.
+REALstring rawString(const char* text) {
+    return ZELRSPluginUtils::buildString(text, std::strlen(text), kREALTextEncodingUnknown);
+}
 
 // The result bytes as a new host memory block; nil for an empty result.
 REALmemoryBlock memoryBlockOf(const ZELRawData& bytes) {
@@ -77,7 +80,7 @@ REALmemoryBlock cipherMemoryBlock(Self self, REALmemoryBlock data, bool decrypt)
 
 // ---- ZELPlgHashingAgent -------------------------------------------------------------------------
 
-REALstring ZELPlgHashingAgentNameGet(Self self, std::int32_t) {
+REALstring ZELPlgHashingAgentNameGet(Self self, RBInteger) {
     return withNative<ZELHashEncryption>(self, [](ZELHashEncryption& h) { return rawString(h.algorithmName()); });
 }
 
@@ -116,36 +119,35 @@ REALmemoryBlock ZELPlgHashingAgentEncryptFile(Self self, REALfolderItem file) {
 }
 
 REALproperty kHashingProperties[] = {
-    {"algorithmName as string", bound(ZELPlgHashingAgentNameGet), nullptr, 0, kREALConsoleSafe},
+    property("algorithmName", "string", bound(ZELPlgHashingAgentNameGet), nullptr, 0),
 };
 
 REALmethodDefinition kHashingMethods[] = {
-    {bound(ZELPlgHashingAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock", kREALConsoleSafe},
-    {bound(ZELPlgHashingAgentEncryptFile), "encrypt(f as folderitem) as memoryblock",     kREALConsoleSafe},
+    method(bound(ZELPlgHashingAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock"),
+    method(bound(ZELPlgHashingAgentEncryptFile), "encrypt(f as folderitem) as memoryblock"),
 };
 
 // ---- ZELPlgCipherAgent --------------------------------------------------------------------------
 
-REALstring ZELPlgCipherAgentStringGet(Self self, std::int32_t param) {
+REALstring ZELPlgCipherAgentStringGet(Self self, RBInteger param) {
     return withNative<ZELBaseEncryptor>(self, [param](ZELBaseEncryptor& cipher) {
         return param == 0 ? rawString(cipher.algorithmName())
-                          : ZELRSPluginUtils::bufferToRealString(cipher.key(), kREALEncodingUTF8);
+                          : ZELRSPluginUtils::bufferToRealString(cipher.key(), kREALTextEncodingUTF8);
     });
 }
 
-void ZELPlgCipherAgentKeySet(Self self, std::int32_t, REALstring key) {
+void ZELPlgCipherAgentKeySet(Self self, RBInteger, REALstring key) {
     withNative<ZELBaseEncryptor>(self, [key](ZELBaseEncryptor& cipher) {
         if (const auto bytes = keyBytes(key)) cipher.key(*bytes);
     });
 }
 
-bool ZELPlgCipherAgentUseIVGet(Self self, std::int32_t) {
+bool ZELPlgCipherAgentUseIVGet(Self self, RBInteger) {
     return withNative<ZELBaseEncryptor>(self, [](ZELBaseEncryptor& cipher) { return cipher.useInitializationVectors(); });
 }
 
-std::int32_t ZELPlgCipherAgentMaxKeyBitsGet(Self self, std::int32_t) {
-    return withNative<ZELBaseEncryptor>(
-        self, [](ZELBaseEncryptor& cipher) { return static_cast<std::int32_t>(cipher.maxKeyBitsSize()); });
+RBInteger ZELPlgCipherAgentMaxKeyBitsGet(Self self, RBInteger) {
+    return withNative<ZELBaseEncryptor>(self, [](ZELBaseEncryptor& cipher) { return RBInteger{cipher.maxKeyBitsSize()}; });
 }
 
 REALmemoryBlock ZELPlgCipherAgentEncrypt(Self self, REALmemoryBlock data) { return cipherMemoryBlock(self, data, false); }
@@ -154,17 +156,17 @@ bool ZELPlgCipherAgentEncryptFile(Self self, REALfolderItem in, REALfolderItem o
 bool ZELPlgCipherAgentDecryptFile(Self self, REALfolderItem in, REALfolderItem out) { return cipherFiles(self, in, out, true); }
 
 REALproperty kCipherProperties[] = {
-    {"algorithmName as string",             bound(ZELPlgCipherAgentStringGet),     nullptr,                        0, kREALConsoleSafe},
-    {"useInitializationVectors as boolean", bound(ZELPlgCipherAgentUseIVGet),      nullptr,                        0, kREALConsoleSafe},
-    {"maxKeyBitsLen as integer",            bound(ZELPlgCipherAgentMaxKeyBitsGet), nullptr,                        0, kREALConsoleSafe},
-    {"key as string",                       bound(ZELPlgCipherAgentStringGet),     bound(ZELPlgCipherAgentKeySet), 1, kREALConsoleSafe},
+    property("algorithmName", "string",             bound(ZELPlgCipherAgentStringGet), nullptr, 0),
+    property("useInitializationVectors", "boolean", bound(ZELPlgCipherAgentUseIVGet), nullptr, 0),
+    property("maxKeyBitsLen", "integer",            bound(ZELPlgCipherAgentMaxKeyBitsGet), nullptr, 0),
+    property("key", "string",                       bound(ZELPlgCipherAgentStringGet), bound(ZELPlgCipherAgentKeySet), 1),
 };
 
 REALmethodDefinition kCipherMethods[] = {
-    {bound(ZELPlgCipherAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock",                 kREALConsoleSafe},
-    {bound(ZELPlgCipherAgentDecrypt),     "decrypt(data as memoryblock) as memoryblock",                 kREALConsoleSafe},
-    {bound(ZELPlgCipherAgentEncryptFile), "encrypt(fIn as folderitem,fOut as folderitem) as boolean",    kREALConsoleSafe},
-    {bound(ZELPlgCipherAgentDecryptFile), "decrypt(fIn as folderitem,fOut as folderitem) as boolean",    kREALConsoleSafe},
+    method(bound(ZELPlgCipherAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock"),
+    method(bound(ZELPlgCipherAgentDecrypt),     "decrypt(data as memoryblock) as memoryblock"),
+    method(bound(ZELPlgCipherAgentEncryptFile), "encrypt(fIn as folderitem,fOut as folderitem) as boolean"),
+    method(bound(ZELPlgCipherAgentDecryptFile), "decrypt(fIn as folderitem,fOut as folderitem) as boolean"),
 };
 
 // ---- ZELPlgStreamCipher -------------------------------------------------------------------------
@@ -184,75 +186,68 @@ void ZELPlgStreamCipherEncryptInPlace(Self self, REALobject data) { streamInPlac
 void ZELPlgStreamCipherDecryptInPlace(Self self, REALobject data) { streamInPlace(self, data, true); }
 
 REALmethodDefinition kStreamMethods[] = {
-    {bound(ZELPlgStreamCipherEncryptInPlace), "encryptInPlace(data as ZELPlgBuffer)", kREALConsoleSafe},
-    {bound(ZELPlgStreamCipherDecryptInPlace), "decryptInPlace(data as ZELPlgBuffer)", kREALConsoleSafe},
+    method(bound(ZELPlgStreamCipherEncryptInPlace), "encryptInPlace(data as ZELPlgBuffer)"),
+    method(bound(ZELPlgStreamCipherDecryptInPlace), "decryptInPlace(data as ZELPlgBuffer)"),
 };
 
 // ---- ZELPlgBlockCipher --------------------------------------------------------------------------
 
 enum BlockProperty : std::int32_t { kKeyBits = 0, kMode = 1, kBlockBits = 2 };
 
-std::int32_t ZELPlgBlockCipherIntGet(Self self, std::int32_t param) {
-    return withNative<ZELBlockCipher>(self, [param](ZELBlockCipher& cipher) -> std::int32_t {
+RBInteger ZELPlgBlockCipherIntGet(Self self, RBInteger param) {
+    return withNative<ZELBlockCipher>(self, [param](ZELBlockCipher& cipher) -> RBInteger {
         switch (param) {
-            case kKeyBits: return static_cast<std::int32_t>(cipher.keySize());
+            case kKeyBits: return static_cast<RBInteger>(cipher.keySize());
             case kMode: return cipher.mode();
-            default: return static_cast<std::int32_t>(cipher.blockSize());
+            default: return static_cast<RBInteger>(cipher.blockSize());
         }
     });
 }
 
-void ZELPlgBlockCipherIntSet(Self self, std::int32_t param, std::int32_t value) {
+// A key size is taken whole (negatives widened with their sign are never an available size); a mode
+// beyond 32 bits is no mode.
+void ZELPlgBlockCipherIntSet(Self self, RBInteger param, RBInteger value) {
     withNative<ZELBlockCipher>(self, [param, value](ZELBlockCipher& cipher) {
-        if (param == kKeyBits)
-            cipher.keySize(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));  // negatives never fit
-        else if (param == kMode && cipher._isModeAvailable(value))
-            cipher.mode(value);
+        if (param == kKeyBits) {
+            cipher.keySize(static_cast<std::uint64_t>(value));
+        } else if (param == kMode) {
+            const auto mode = narrowed<std::int32_t>(value);
+            if (mode && cipher._isModeAvailable(*mode)) cipher.mode(*mode);
+        }
     });
 }
 
 REALproperty kBlockProperties[] = {
-    {"keyBitsLen as integer",   bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kKeyBits,   kREALConsoleSafe},
-    {"mode as integer",         bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kMode,      kREALConsoleSafe},
-    {"blockBitsLen as integer", bound(ZELPlgBlockCipherIntGet), nullptr,                        kBlockBits, kREALConsoleSafe},
+    property("keyBitsLen", "integer",   bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kKeyBits),
+    property("mode", "integer",         bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kMode),
+    property("blockBitsLen", "integer", bound(ZELPlgBlockCipherIntGet), nullptr, kBlockBits),
 };
 
 REALconstant kBlockConstants[] = {
-    {"mode_ECB = 1"},
-    {"mode_CBC = 2"},
-    {"mode_CFB = 3"},
+    constant("mode_ECB = 1"),
+    constant("mode_CBC = 2"),
+    constant("mode_CFB = 3"),
 };
 
 }  // namespace
 
-REALclassDefinition ZELPlgStubClass = {
-    kREALPluginVersion, "__ZELPlgEncryptionStubObject", nullptr, sizeof(ZELPlgObjectData), 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgStubClass = ZELRSClassRecord("__ZELPlgEncryptionStubObject", nullptr)
+    .data(sizeof(ZELPlgObjectData));
 
-REALclassDefinition ZELPlgHashingAgent = {
-    kREALPluginVersion, "ZELPlgHashingAgent", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kHashingProperties, REALcountOf(kHashingProperties), kHashingMethods, REALcountOf(kHashingMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgHashingAgent = ZELRSClassRecord("ZELPlgHashingAgent", "ZELPlgObject")
+    .properties(kHashingProperties)
+    .methods(kHashingMethods);
 
-REALclassDefinition ZELPlgCipherAgent = {
-    kREALPluginVersion, "ZELPlgCipherAgent", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kCipherProperties, REALcountOf(kCipherProperties), kCipherMethods, REALcountOf(kCipherMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgCipherAgent = ZELRSClassRecord("ZELPlgCipherAgent", "ZELPlgObject")
+    .properties(kCipherProperties)
+    .methods(kCipherMethods);
 
-REALclassDefinition ZELPlgStreamCipher = {
-    kREALPluginVersion, "ZELPlgStreamCipher", "ZELPlgCipherAgent", 0, 0, nullptr, nullptr,
-    nullptr, 0, kStreamMethods, REALcountOf(kStreamMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgStreamCipher = ZELRSClassRecord("ZELPlgStreamCipher", "ZELPlgCipherAgent")
+    .methods(kStreamMethods);
 
-REALclassDefinition ZELPlgBlockCipher = {
-    kREALPluginVersion, "ZELPlgBlockCipher", "ZELPlgCipherAgent", 0, 0, nullptr, nullptr,
-    kBlockProperties, REALcountOf(kBlockProperties), nullptr, 0,
-    nullptr, 0, kBlockConstants, REALcountOf(kBlockConstants), nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgBlockCipher = ZELRSClassRecord("ZELPlgBlockCipher", "ZELPlgCipherAgent")
+    .properties(kBlockProperties)
+    .constants(kBlockConstants);
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

@@ -22,6 +22,9 @@ check() {  # what the command printed, against sha256sum's line
 }
 check "$work/consumer/consumer" "$work/data"
 check "$work/prefix/bin/zel" digest -a sha256 "$work/data"
+for name in ZELFoundation ZELCipherKit ZELMediaKit; do  # the packages for the host's IDE
+  [ -s "$work/prefix/share/zel/plugins/$name.xojo_plugin" ] || { echo "no $name.xojo_plugin installed" >&2; exit 1; }
+done
 
 mv "$work/prefix" "$work/moved"
 check "$work/moved/bin/zel" digest -a sha256 "$work/data"
