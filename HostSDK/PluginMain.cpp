@@ -102,6 +102,7 @@ size_t REALStringLength(REALstring str) {
 }
 
 void* REALGetStringContents(REALstring str, size_t* numBytes) {
+    if (!str) return nullptr;
     if (numBytes) *numBytes = REALStringLength(str);
     return const_cast<char*>(REALCString(str));
 }
