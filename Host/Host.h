@@ -34,9 +34,9 @@
 //   RectControl   left, top, width, height as Integer
 //   RuntimeException with Message as String and ErrorNumber as Integer, and its subclasses
 //                 NilObjectException, OutOfBoundsException, TypeMismatchException
-//   Variant       Int32Value, Int64Value, SingleValue, DoubleValue, StringValue, BooleanValue,
-//                 OSTypeValue (UInt32), ObjectValue (read-only)
-// and the framework functions VarType, Chr and MsgBox (REALLoadFrameworkMethod).
+//   Variant       Int32Value, Int64Value, IntegerValue, SingleValue, DoubleValue, StringValue,
+//                 BooleanValue, OSTypeValue (UInt32), ObjectValue (read-only)
+// and the framework functions VarType, Chr, MsgBox and LenB (REALLoadFrameworkMethod).
 #pragma once
 
 #include <cstddef>

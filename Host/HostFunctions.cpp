@@ -202,8 +202,9 @@ bool elementOf(const ArrayData& data, T value, Value& out) {
     return true;
 }
 
+// The set accessor takes the value before the index (insert takes the index first).
 template <typename T>
-void arraySet(REALarray array, RBInteger index, T value) {
+void arraySet(REALarray array, T value, RBInteger index) {
     ArrayData* data = checkedArray(array, "array set");
     Value element;
     if (!data || !inRange(*data, index, false) || !elementOf(*data, value, element)) return;
@@ -222,7 +223,7 @@ void arrayInsert(REALarray array, RBInteger index, T value) {
 void* ptrGet(REALarray array, RBInteger index) {
     return arrayGet<void*>(array, index);
 }
-void ptrSet(REALarray array, RBInteger index, void* value) {
+void ptrSet(REALarray array, void* value, RBInteger index) {
     ArrayData* data = checkedArray(array, "array set");
     if (data && inRange(*data, index, false)) data->elements[static_cast<std::size_t>(index)] = Value::ptr(value);
 }
@@ -339,6 +340,19 @@ RBBoolean REALIsXojoMainThread() {
 REALobject REALGetProjectFolder() {
     return newFolderItem(host().projectFolder, kREALPathTypeNative);
 }
+RBBoolean REALIsDarkMode() {
+    return 0;
+}
+RBBoolean REALUseNativeControlSizes() {
+    return 0;
+}
+RBBoolean REALUsesWinUI() {
+    return 0;
+}
+int32_t REALRegisterBackgroundTask(BackgroundTaskProc, uint32_t, void*) {
+    return -1;  // host code runs no event loop to call it from
+}
+void REALUnregisterBackgroundTask(int32_t) {}
 
 // ---- classes and instances
 REALclassRef REALGetClassRef(const char* className) {
@@ -478,6 +492,28 @@ void REALDisposeStringData(REALstringData* data) {
 const char* REALCString(REALstring str) {
     const StringRecord* record = host().strings.check(str, "REALCString");
     return record ? record->bytes.c_str() : "";
+}
+const unsigned char* REALPString(REALstring str) {
+    const StringRecord* record = host().strings.check(str, "REALPString");
+    std::string bytes = record ? record->bytes.substr(0, 255) : std::string();
+    bytes.insert(bytes.begin(), static_cast<char>(bytes.size()));
+    return reinterpret_cast<const unsigned char*>(keptText(std::move(bytes)));
+}
+void REALStripAmpersands(REALstring* ioString) {
+    const StringRecord* record = ioString ? host().strings.check(*ioString, "REALStripAmpersands") : nullptr;
+    if (!record) return;
+    std::string stripped;
+    for (std::size_t i = 0; i < record->bytes.size(); ++i) {
+        if (record->bytes[i] != '&') {
+            stripped += record->bytes[i];
+        } else if (i + 1 < record->bytes.size() && record->bytes[i + 1] == '&') {
+            stripped += '&';
+            ++i;
+        }
+    }
+    REALstring replacement = host().strings.build(stripped.data(), stripped.size(), record->encoding);
+    host().strings.unlock(*ioString);
+    *ioString = replacement;
 }
 uint32_t REALGetStringEncoding(REALstring str) {
     const StringRecord* record = host().strings.check(str, "REALGetStringEncoding");

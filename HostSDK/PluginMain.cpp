@@ -102,6 +102,7 @@ size_t REALStringLength(REALstring str) {
 }
 
 void* REALGetStringContents(REALstring str, size_t* numBytes) {
+    if (!str) return nullptr;
     if (numBytes) *numBytes = REALStringLength(str);
     return const_cast<char*>(REALCString(str));
 }
@@ -165,8 +166,8 @@ Accessor arrayProc(HostCall<void*(REALarray)>& procFor, REALarray arr) {
     }                                                                                             \
     void REALSetArrayValue##Suffix(REALarray arr, RBInteger index, CType value) {                 \
         static HostCall<void*(REALarray)> procFor{"Plugin" #Suffix "ArraySetProc"};               \
-        if (auto set = arrayProc<void (*)(REALarray, RBInteger, CType)>(procFor, arr)) {          \
-            set(arr, index, value);                                                               \
+        if (auto set = arrayProc<void (*)(REALarray, CType, RBInteger)>(procFor, arr)) {          \
+            set(arr, value, index);                                                               \
         }                                                                                         \
     }                                                                                             \
     void REALInsertArrayValue##Suffix(REALarray arr, RBInteger index, CType value) {              \

@@ -514,6 +514,13 @@ void REALYieldToRB(void);
 RBBoolean REALIsXojoThread(void);
 RBBoolean REALIsXojoMainThread(void);
 REALobject REALGetProjectFolder(void);  // new FolderItem
+RBBoolean REALIsDarkMode(void);
+RBBoolean REALUseNativeControlSizes(void);
+RBBoolean REALUsesWinUI(void);
+// A periodic callback; -1 when the host runs none (a console host without an event loop).
+typedef void (*BackgroundTaskProc)(void* data);
+int32_t REALRegisterBackgroundTask(BackgroundTaskProc proc, uint32_t period, void* data);
+void REALUnregisterBackgroundTask(int32_t id);
 
 // ---- classes and instances
 REALclassRef REALGetClassRef(const char* className);
@@ -546,7 +553,9 @@ bool REALGetStringData(REALstring str, uint32_t encoding, REALstringData* outDat
 void REALDisposeStringData(REALstringData* data);
 void* REALGetStringContents(REALstring str, size_t* numBytes);  // borrowed stored bytes
 size_t REALStringLength(REALstring str);
-const char* REALCString(REALstring str);
+const char* REALCString(REALstring str);  // borrowed, NUL-terminated
+const unsigned char* REALPString(REALstring str);  // borrowed, a length byte first (at most 255)
+void REALStripAmpersands(REALstring* ioString);  // replaces the string: "&&" stays "&", a lone "&" goes
 uint32_t REALGetStringEncoding(REALstring str);
 REALstring REALConvertString(REALstring str, uint32_t encoding);  // new
 void REALSetStringEncoding(REALstring str, uint32_t encoding);

@@ -190,6 +190,13 @@ TEST_F(PublishedPlugin, VariantsBoxedByTheHost) {
     EXPECT_EQ(module("UnboxInteger", {host.variant(Value(kBeyond32Bits))}).asInt(), kBeyond32Bits);
 }
 
+TEST_F(PublishedPlugin, StringAndEnvironmentEntries) {
+    EXPECT_EQ(module("Stripped", {"&Open && Save"}).asString(), "Open & Save");
+    EXPECT_EQ(module("PascalLength", {"four"}).asInt(), 4);
+    EXPECT_EQ(module("PascalLength", {std::string(300, 'x')}).asInt(), 255);
+    EXPECT_EQ(module("BackgroundTask").asInt(), -1);  // no event loop to run it from
+}
+
 TEST_F(PublishedPlugin, InterfaceRoutines) {
     const Value shape = host.create("PBShape", {2, "n"});
     EXPECT_TRUE(shape.isA("PBNamed"));

@@ -402,7 +402,23 @@ REALstring describeThroughInterface(REALobject named) {
     return describe ? describe(named) : text("-");
 }
 
+// String helpers: the stripped copy of a menu caption, a Pascal string's length byte.
+REALstring stripped(REALstring caption) {
+    REALLockString(caption);  // our own reference, which the host replaces
+    REALStripAmpersands(&caption);
+    return caption;
+}
+RBInteger pascalLength(REALstring s) {
+    return REALPString(s)[0];
+}
+RBInteger backgroundTask() {
+    return REALRegisterBackgroundTask(nullptr, 100, nullptr);
+}
+
 REALmethodDefinition kModuleMethods[] = {
+    {fn(stripped), nullptr, "Stripped(caption as String) as String", REALconsoleSafe},
+    {fn(pascalLength), nullptr, "PascalLength(s as String) as Integer", REALconsoleSafe},
+    {fn(backgroundTask), nullptr, "BackgroundTask() as Integer", REALconsoleSafe},
     {fn(twice), nullptr, "Twice(extends v as Integer) as Integer", REALconsoleSafe},
     {fn(big), nullptr, "Big() as Integer", REALconsoleSafe},
     {fn(swapIn), nullptr, "SwapIn(ByRef a as Integer, b as Integer) as Integer", REALconsoleSafe},
