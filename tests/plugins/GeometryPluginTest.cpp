@@ -264,6 +264,39 @@ TEST_F(GeometryPlugin, SizeOrderIsTotalAndAgreesWithEqual) {
     }
 }
 
+// Every size of dimensions drawn from NaN, -0, +0, 1 and infinity against every other: 0 exactly
+// when `equal` holds, and an order that stays antisymmetric and transitive with NaN in it.
+TEST_F(GeometryPlugin, SizeOrderOverNaNZerosAndInfinities) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double dimensions[] = {nan, -0.0, 0.0, 1.0, inf};
+    std::vector<Value> sizes;
+    for (const double w : dimensions)
+        for (const double h : dimensions) sizes.push_back(size(w, h));
+    const std::size_t n = sizes.size();
+    std::vector<std::vector<std::int64_t>> order(n, std::vector<std::int64_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            order[i][j] = sizes[i].call("Operator_Compare", {sizes[j]}).asInt();
+            EXPECT_EQ(order[i][j] == 0, sizes[i].call("equal", {sizes[j]}).asBool()) << i << " " << j;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            EXPECT_EQ(order[i][j], -order[j][i]) << i << " " << j;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (order[i][j] < 0 && order[j][k] < 0) {
+                    EXPECT_LT(order[i][k], 0) << i << " " << j << " " << k;
+                }
+                if (order[i][j] == 0 && order[j][k] == 0) {
+                    EXPECT_EQ(order[i][k], 0) << i << " " << j << " " << k;
+                }
+            }
+        }
+    }
+    // NaN comes after every number: a size of NaN area after one of infinite area.
+    EXPECT_EQ(size(nan, 1).call("Operator_Compare", {size(inf, 1)}).asInt(), 1);
+}
+
 TEST_F(GeometryPlugin, SizeFromAControl) {
     EXPECT_TRUE(host().callShared("ZELPlgSize", "createWithControl", {Value()}).isNil());
     const Value s = host().callShared("ZELPlgSize", "createWithControl", {control(5, 6, 640, 480)});
