@@ -116,7 +116,7 @@ void ZELLine<T>::defaultStatus() {
 
 template <typename T>
 bool ZELLine<T>::isPointInShape(const ZEL2DPoint<T>& point) const {
-    if (point.equal(p1()) || point.equal(p2())) return true;
+    if (point.samePosition(p1()) || point.samePosition(p2())) return true;
     if (!isValid()) return false;
     const T cross =
         (p2().x() - p1().x()) * (p1().y() - point.y()) - (p2().y() - p1().y()) * (p1().x() - point.x());
@@ -161,7 +161,7 @@ ZELContour<T>::ZELContour(const ZELContour& other) : List(other), m_closed(other
 template <typename T>
 ZELContour<T>::ZELContour(const Point& p1, const Point& p2) {
     this->removeAll();
-    if (p1.equal(p2)) {
+    if (p1.samePosition(p2)) {
         this->setError(paramErr);
         return;
     }
@@ -337,7 +337,7 @@ template <typename T>
 std::int64_t ZELContour<T>::_indexOfItem(const Point& item) const {
     std::int64_t index = 0;
     for (const Point& point : *this) {
-        if (point.x() == item.x() && point.y() == item.y()) return index;
+        if (point.samePosition(item)) return index;
         ++index;
     }
     return -1;

@@ -47,32 +47,38 @@ class ZEL2DPoint : public ZELPair<T, T> {
         this->m_right = other.m_right;
     }
 
+    // Whether the other point stands at the same position. Points are compared by their
+    // coordinates whatever their class: a host point reaches the geometry as an adapter class.
+    bool samePosition(const ZEL2DPoint& other) const {
+        return &other == this || (x() == other.x() && y() == other.y());
+    }
+
     // distance() of two points of this class, given by their coordinates.
     static double distanceBetween(T x1, T y1, T x2, T y2) {
         if (x1 == x2 && y1 == y2) return 0.0;
         const T dx = x1 - x2, dy = y1 - y2;
         return std::sqrt(dx * dx + dy * dy);
     }
-    // 0 for an equal point; else the root of dx² + dy², all in T.
+    // 0 for a point at the same position; else the root of dx² + dy², all in T.
     double distance(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         const T dx = x() - other.x();
         const T dy = y() - other.y();
         return std::sqrt(dx * dx + dy * dy);
     }
-    // 0 for an equal point; else dy / dx in T (a vertical pair gives an infinity).
+    // 0 for a point at the same position; else dy / dx in T (a vertical pair gives an infinity).
     double slope(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         return (y() - other.y()) / (x() - other.x());
     }
-    // 0 for an equal point; else y − x·slope, in double.
+    // 0 for a point at the same position; else y − x·slope, in double.
     double intercept(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         return static_cast<double>(y()) - static_cast<double>(x()) * slope(other);
     }
-    // The halfway point in T; an equal point is its own midpoint.
+    // The halfway point in T; a point at the same position is its own midpoint.
     ZEL2DPoint midPoint(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return ZEL2DPoint(x(), y());
+        if (samePosition(other)) return ZEL2DPoint(x(), y());
         return ZEL2DPoint((x() + other.x()) / 2, (y() + other.y()) / 2);
     }
 
@@ -181,7 +187,7 @@ class ZELLine : public ZELPair<ZEL2DPoint<T>, ZEL2DPoint<T>>, public ZELShape2D<
     void p1(const ZEL2DPoint<T>& value) { this->m_left.setCoordinates(value); }
     void p2(const ZEL2DPoint<T>& value) { this->m_right.setCoordinates(value); }
 
-    bool isValid() const override { return !this->m_left.equal(this->m_right); }
+    bool isValid() const override { return !this->m_left.samePosition(this->m_right); }
     void defaultStatus() override;
 
     std::uint32_t vertexCount() const override { return 2; }

@@ -397,6 +397,21 @@ TEST_F(GeometryPlugin, LineMembers) {
     EXPECT_FALSE(zero.call("isValid").asBool());
 }
 
+// A host point reaches the geometry as an adapter of another class than the points a shape holds:
+// the members that compare it with them compare positions.
+TEST_F(GeometryPlugin, HostPointsMeetStoredPointsByPosition) {
+    const Value dot = host().create("ZELPlgLine", {point(3, 3), point(3, 3)});
+    EXPECT_TRUE(dot.call("isPointInShape", {point(3, 3)}).asBool());
+    EXPECT_FALSE(dot.call("isPointInShape", {point(3, 4)}).asBool());
+    const Value line = host().create("ZELPlgLine", {point(0, 0), point(4, 8)});
+    EXPECT_TRUE(line.call("isPointInShape", {point(4, 8)}).asBool());
+    const Value stored = line.get("p2");
+    EXPECT_EQ(stored.call("distance", {point(4, 8)}).asDouble(), 0.0);
+    EXPECT_EQ(xy(stored.call("midPoint", {point(4, 8)})), XY(4, 8));
+    const Value c = contour({{0, 0}, {4, 0}, {4, 4}});
+    EXPECT_EQ(c.call("indexOf", {point(4, 4)}).asInt(), 2);
+}
+
 TEST_F(GeometryPlugin, PlaneFromHostArrays) {
     const Value square = host().array(
         "ZELPlgPoint3D", {point3D(0, 0, 0), point3D(1, 0, 0), point3D(0, 1, 0), point3D(1, 1, 0)});
