@@ -244,6 +244,26 @@ TEST_F(CliOutputs, InterruptsLeaveNothingBehind) {
     }
 }
 
+// A signal that comes while the output is being put in place (zel sends it itself at that moment,
+// as a test asks it to) no longer ends the job: the output is replaced whole and zel says so by
+// its exit status 0, with nothing left behind.
+TEST_F(CliOutputs, InterruptsWhileTheOutputIsPutInPlace) {
+    const std::vector<std::string> files = listing();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        write("out", bytesOfText(kOld));
+        const ProcessResult run =
+            runZel({"-q", "encrypt", "-c", "rc4", "-k", "k", path("plain"), path("out")}, "/dev/null",
+                   {"TMPDIR=" + path(""), "ZEL_TEST_SIGNAL_AT_COMMIT=" + std::to_string(signal)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const ProcessResult plain = zel({"-q", "decrypt", "-c", "rc4", "-k", "k", path("out"), path("back")});
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_TRUE(read("back") == m_data) << "the output is not the whole new result";
+        fs::remove(path("back"));
+        EXPECT_EQ(listing(), files);
+    }
+}
+
 // Standard output that cannot be written: a full device is an error ("write error" and the reason),
 // and a reader that went away ends zel by SIGPIPE, as it ends other tools, with nothing left behind.
 TEST_F(CliOutputs, StandardOutputThatCannotBeWritten) {
