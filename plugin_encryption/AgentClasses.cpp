@@ -2,6 +2,7 @@
 // once and serving every algorithm class.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -46,7 +47,8 @@ bool sameFile(const ZELCString& a, const ZELCString& b) {
 //
 // Every refusal goes through the engine's check of the streams, which says which side failed:
 // invalidSourceErr for an input that is missing, cannot be read or is a folder, invalidDestErr for
-// an output that cannot be written.
+// an output that cannot be written. An output that failed also leaves the system's reason in
+// errno, as a failed system call does (ENOSPC for a full disk), for a caller that reports it.
 bool cipherFiles(Self self, REALfolderItem input, REALfolderItem output, bool decrypt) {
     return withNative<ZELBaseEncryptor>(self, [&](ZELBaseEncryptor& cipher) {
         const auto inPath = input != nullptr ? pathOf(input) : nullptr;
@@ -56,14 +58,19 @@ bool cipherFiles(Self self, REALfolderItem input, REALfolderItem output, bool de
         InputFile in(inPath != nullptr && inPath->length() > 0 ? inPath->data() : nullptr);
         const bool opensOutput = named && in.stream() && !sameFile(*inPath, *outPath);
         ZELOutputFile out(opensOutput ? outPath->data() : nullptr);
+        const auto failed = [&]() {
+            if (cipher.error() == invalidDestErr) errno = opensOutput ? out.error() : 0;
+            return false;
+        };
         const auto refused = [&](std::ios::iostate inputState, std::ios::iostate outputState) {
             in.stream().setstate(inputState);
             out.stream().setstate(outputState);
-            return cipher._checkIOStreams(in.stream(), out.stream());
+            cipher._checkIOStreams(in.stream(), out.stream());
+            return failed();
         };
         if (!in.stream() || !out.stream()) return refused(std::ios::goodbit, std::ios::goodbit);
         const bool done = decrypt ? cipher.decrypt(in.stream(), out.stream()) : cipher.encrypt(in.stream(), out.stream());
-        if (!done) return false;
+        if (!done) return failed();
         if (!in.readAsOpened()) return refused(std::ios::failbit, std::ios::goodbit);
         if (!out.commit()) return refused(std::ios::goodbit, std::ios::badbit);
         return true;
