@@ -196,6 +196,39 @@ ZELTrackFigures trackFigures(AVFormatContext* format, AVStream* stream) {
     return track;
 }
 
+// Demuxers that read other files or URLs that the file names (playlists, concatenation lists,
+// manifests, companion files, network sessions, scripts). A media file is read alone: they are
+// never used, so such a file is no media file here.
+constexpr const char* kReferencingDemuxers[] = {"hls",  "concat", "dash", "imf",       "vobsub",     "sdp",
+                                                "rtsp", "rtp",    "sap",  "avisynth", "vapoursynth", "mlv"};
+
+// Every demuxer FFmpeg has but those, as the list FFmpeg takes for "format_whitelist".
+const std::string& allowedDemuxers() {
+    static const std::string list = [] {
+        std::string names;
+        void* iterator = nullptr;
+        while (const AVInputFormat* demuxer = av_demuxer_iterate(&iterator)) {
+            const char* name = demuxer->name;
+            const bool refers = std::any_of(std::begin(kReferencingDemuxers), std::end(kReferencingDemuxers),
+                                            [name](const char* other) { return std::strcmp(name, other) == 0; });
+            if (refers) continue;
+            if (!names.empty()) names += ',';
+            names += name;
+        }
+        return names;
+    }();
+    return list;
+}
+
+// FFmpeg opens every file through this: the named file, and nothing else a demuxer may ask for
+// (an image sequence's next picture, a reference in a container, a sibling file).
+int openOnlyTheNamedFile(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                         AVDictionary** options) {
+    const auto* named = static_cast<const std::string*>(context->opaque);
+    if (named == nullptr || url == nullptr || *named != url || (flags & AVIO_FLAG_WRITE) != 0) return AVERROR(EPERM);
+    return avio_open2(io, url, flags, &context->interrupt_callback, options);
+}
+
 const ZELTrackSamples kNoSamples{};
 const std::vector<double> kNoTimes{};
 
@@ -260,13 +293,21 @@ bool ZELMediaSource::openFile() {
     }
     m_file.modificationTime = info.st_mtime;
     // The path is a file's name, never a URL: a name that begins like a protocol ("http:",
-    // "concat:") still names a file, and nothing the file holds leads FFmpeg beyond local files.
+    // "concat:") still names a file. Only that file is read: no demuxer that follows references,
+    // and no other file opened for any demuxer.
     Options options;
     options.set("protocol_whitelist", "file");
+    options.set("format_whitelist", allowedDemuxers().c_str());
     options.set("scan_all_pmts", "1");  // every program of a transport stream, as ffprobe reads them
-    AVFormatContext* context = nullptr;
-    const std::string url = "file:" + m_path;
-    int result = avformat_open_input(&context, url.c_str(), nullptr, options.address());
+    AVFormatContext* context = avformat_alloc_context();
+    if (context == nullptr) {
+        fail(memAllocErr, "no memory to open the file");
+        return false;
+    }
+    m_url = "file:" + m_path;
+    context->opaque = &m_url;
+    context->io_open = openOnlyTheNamedFile;
+    int result = avformat_open_input(&context, m_url.c_str(), nullptr, options.address());
     if (result < 0) {
         fail(invalidSourceErr, "not a media file FFmpeg reads", result);
         return false;

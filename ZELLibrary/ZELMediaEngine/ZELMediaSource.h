@@ -63,6 +63,7 @@ private:
     void readFigures();
 
     std::string m_path;
+    std::string m_url;  // the one URL FFmpeg may open: "file:" and the path
     std::unique_ptr<AVFormatContext, FormatCloser> m_format;
     bool m_opened = false;
     ZELStatus m_status = noErr;

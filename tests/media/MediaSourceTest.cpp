@@ -2,7 +2,13 @@
 // and their packets, for each test medium, for cut copies of them, and for inputs that are no media.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <filesystem>
@@ -252,6 +258,51 @@ TEST(MediaSourceRefusal, InputsThatAreNoMedia) {
     }
     ZELMediaSource none(nullptr);
     EXPECT_EQ(none.status(), ZEL::paramErr);
+}
+
+// Files that name other files (an HLS playlist, an ffconcat list, whatever their file name says)
+// are no media files here: refused, and nothing they name is opened, not even a FIFO beside them,
+// which would block the reading for good. A watcher opens each FIFO's writing end whenever a
+// reader waits on it, so that a reading that opened one ends and is seen.
+TEST(MediaSourceRefusal, FilesThatNameOtherFilesAreRefused) {
+    TempFolder folder;
+    folder.write("tone.wav", fileBytes(mediaPath("tone.wav")));
+    ASSERT_EQ(::mkfifo(folder.path("fifo.ts").c_str(), 0600), 0);
+    const std::string tone = folder.path("tone.wav"), fifo = folder.path("fifo.ts");
+    const auto hls = [](const std::string& segment) {
+        return "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + segment + "\n#EXT-X-ENDLIST\n";
+    };
+    const auto ffconcat = [](const std::string& file) { return "ffconcat version 1.0\nfile '" + file + "'\n"; };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"fifo-list.mp4", hls("fifo.ts")},         {"fifo-list.m3u8", hls(fifo)},
+        {"tone-list.mp4", hls(tone)},              {"tone-list.m3u8", hls("tone.wav")},
+        {"fifo-concat.mp4", ffconcat("fifo.ts")},  {"tone-concat.mp4", ffconcat("tone.wav")},
+    };
+    std::atomic<bool> done{false}, fifoRead{false};
+    std::thread watcher([&] {
+        while (!done) {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                fifoRead = true;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(c.name, Bytes(c.text.begin(), c.text.end()));
+        ZELMediaSource source(folder.path(c.name).c_str());
+        EXPECT_FALSE(source.isOpen()) << source.file().formatName;
+        EXPECT_EQ(source.status(), ZEL::invalidSourceErr);
+        EXPECT_FALSE(source.message().empty());
+    }
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(fifoRead) << "a FIFO that a list named was opened";
 }
 
 // A name that begins like one of FFmpeg's protocols still names a file: "concat:a|b" would otherwise
