@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "ZELFormatCodes.h"
@@ -42,12 +45,45 @@ private:
     AVDictionary* m_dictionary = nullptr;
 };
 
-// A plugin has no console: FFmpeg's reasons reach the caller as statuses and messages instead of
-// its log, which is silenced once for the process.
+// Where the reports of damage that FFmpeg logs on this thread go: the first is kept.
+thread_local std::string* t_damageReport = nullptr;
+
+// Whether the logging object reads the file's data: a demuxer, or a codec context (which
+// decodes a few frames to learn a track's figures, or parses packets).
+bool readsTheData(void* object) {
+    const AVClass* type = object != nullptr ? *static_cast<AVClass**>(object) : nullptr;
+    if (type == nullptr) return false;
+    const AVClassCategory category = type->get_category != nullptr ? type->get_category(object) : type->category;
+    return category == AV_CLASS_CATEGORY_DEMUXER || category == AV_CLASS_CATEGORY_DECODER ||
+           category == AV_CLASS_CATEGORY_ENCODER || category == AV_CLASS_CATEGORY_INPUT;
+}
+
+// A plugin has no console: FFmpeg's log prints nothing. The warnings and errors of what reads the
+// file are its reports of damaged, missing or cut-short data: the first is kept for the reader on
+// this thread.
+void keepDamageReports(void* object, int level, const char* format, va_list arguments) {
+    std::string* report = t_damageReport;
+    if (report == nullptr || level > AV_LOG_WARNING || !report->empty() || !readsTheData(object)) return;
+    char text[256] = {};
+    std::vsnprintf(text, sizeof text, format, arguments);
+    *report = text;
+    while (!report->empty() && std::isspace(static_cast<unsigned char>(report->back()))) report->pop_back();
+    if (report->empty()) *report = "a report without words";
+}
+
 void silenceFFmpegLog() {
-    static const bool silenced = (av_log_set_level(AV_LOG_QUIET), true);
+    static const bool silenced = (av_log_set_callback(keepDamageReports), true);
     (void)silenced;
 }
+
+// Keeps the first report of damage made on this thread in `report` while alive.
+class ListenForDamage {
+public:
+    explicit ListenForDamage(std::string& report) { t_damageReport = &report; }
+    ~ListenForDamage() { t_damageReport = nullptr; }
+    ListenForDamage(const ListenForDamage&) = delete;
+    ListenForDamage& operator=(const ListenForDamage&) = delete;
+};
 
 std::string errorText(int ffmpegError) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -267,6 +303,7 @@ void ZELMediaSource::FormatCloser::operator()(AVFormatContext* context) const { 
 
 ZELMediaSource::ZELMediaSource(const char* path) : m_path(textOrEmpty(path)) {
     silenceFFmpegLog();
+    const ListenForDamage listening(m_damageReport);
     if (openFile()) readFigures();
 }
 
@@ -349,6 +386,7 @@ ZELStatus ZELMediaSource::countSamples() {
     }
     int result;
     bool damaged = false;
+    const ListenForDamage listening(m_damageReport);
     while ((result = av_read_frame(m_format.get(), packet.get())) >= 0) {
         damaged = damaged || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         const auto index = static_cast<std::size_t>(packet->stream_index);
@@ -368,6 +406,12 @@ ZELStatus ZELMediaSource::countSamples() {
     } else if (damaged) {
         m_countStatus = invalidSourceErr;
         m_message = "a packet is damaged or cut short (is the file truncated?)";
+    } else if (m_format->pb != nullptr && m_format->pb->error < 0) {
+        m_countStatus = invalidSourceErr;
+        m_message = "reading packets: " + errorText(m_format->pb->error);
+    } else if (!m_damageReport.empty()) {
+        m_countStatus = invalidSourceErr;
+        m_message = "damaged or missing data: " + m_damageReport;
     }
     for (std::vector<double>& times : m_times) std::sort(times.begin(), times.end());
     m_counted = true;
