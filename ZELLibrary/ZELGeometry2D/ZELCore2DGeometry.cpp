@@ -165,8 +165,8 @@ ZELContour<T>::ZELContour(const Point& p1, const Point& p2) {
         this->setError(paramErr);
         return;
     }
-    ZELContourPlotter<T> plot(*this);
-    raster::segment(plot, p1.x(), p1.y(), p2.x(), p2.y());
+    const T x1 = p1.x(), y1 = p1.y(), x2 = p2.x(), y2 = p2.y();
+    appendRasterised([=](auto& plot) { raster::segment(plot, x1, y1, x2, y2); });
 }
 
 template <typename T>
@@ -217,12 +217,13 @@ void ZELContour<T>::setPoint(std::int64_t index, T x, T y) {
 }
 
 template <typename T>
-void ZELContour<T>::appendPoints(const T* x, const T* y, std::int64_t n) {
-    if (n <= 0) return;
+bool ZELContour<T>::appendPoints(const T* x, const T* y, std::int64_t n) {
+    if (n <= 0) return true;
     changed();
     const std::int64_t fit = this->makeRoomFor(n);
     for (std::int64_t i = 0; i < fit; ++i)
-        if (!this->appendBuilt(x[i], y[i])) return;
+        if (!this->appendBuilt(x[i], y[i])) return false;
+    return fit == n;
 }
 
 template <typename T>
@@ -374,10 +375,9 @@ ZELContour<T>* ZELContour<T>::createCircle(const Point& center, T radius) {
     contour->closed(true);
     if (!(radius > 0)) return contour.release();
     if (!ZELMath::isUnitSteppable(radius)) return refused(std::move(contour));
-    ZELContourPlotter<T> plot(*contour);
-    raster::circle(plot, center.x(), center.y(), radius);
-    plot.flush();
-    contour->orderAround(center.x(), center.y());
+    const T cx = center.x(), cy = center.y();
+    if (contour->appendRasterised([=](auto& plot) { raster::circle(plot, cx, cy, radius); }))
+        contour->orderAround(cx, cy);
     return contour.release();
 }
 
@@ -387,10 +387,9 @@ ZELContour<T>* ZELContour<T>::createEllipse(const Point& center, T a, T b) {
     contour->closed(true);
     if (!(a > 0) || !(b > 0)) return contour.release();
     if (!ZELMath::isUnitSteppable(a) || !ZELMath::isUnitSteppable(b)) return refused(std::move(contour));
-    ZELContourPlotter<T> plot(*contour);
-    raster::ellipse(plot, center.x(), center.y(), a, b);
-    plot.flush();
-    contour->orderAround(center.x(), center.y());
+    const T cx = center.x(), cy = center.y();
+    if (contour->appendRasterised([=](auto& plot) { raster::ellipse(plot, cx, cy, a, b); }))
+        contour->orderAround(cx, cy);
     return contour.release();
 }
 
@@ -404,10 +403,8 @@ ZELContour<T>* ZELContour<T>::createEllipse(const ZELRect<T>& bounds) {
     const T y1 = static_cast<T>(bounds.origin().y() + bounds.size().height());
     for (const T corner : {x0, y0, x1, y1})
         if (!ZELMath::isUnitSteppable(corner)) return refused(std::move(contour));
-    ZELContourPlotter<T> plot(*contour);
-    raster::ellipseInRect(plot, x0, y0, x1, y1);
-    plot.flush();
-    contour->orderAround((x0 + x1) / 2, (y0 + y1) / 2);
+    if (contour->appendRasterised([=](auto& plot) { raster::ellipseInRect(plot, x0, y0, x1, y1); }))
+        contour->orderAround((x0 + x1) / 2, (y0 + y1) / 2);
     return contour.release();
 }
 
