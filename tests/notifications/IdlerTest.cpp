@@ -137,8 +137,12 @@ TEST(ZELBaseIdler_Settings, NestedAnnouncementsReachEveryObserverOnce) {
         std::vector<std::uint32_t> types;
         for (const Delivery& d : e.log.deliveries) {
             types.push_back(d.type);
-            if (d.type == period) EXPECT_EQ(d.reading, 0.25);
-            if (d.type == automatic) EXPECT_EQ(d.reading, 1.0);
+            if (d.type == period) {
+                EXPECT_EQ(d.reading, 0.25);
+            }
+            if (d.type == automatic) {
+                EXPECT_EQ(d.reading, 1.0);
+            }
         }
         EXPECT_EQ(types, e.types);
     }
