@@ -3,6 +3,8 @@
 // ZELPlgSplinePeriodic. Each holds an adapter of the geometry (ZELRSGeometryWrappers.h), and every
 // object result is a new adapter wrapped in a new host instance. Host doubles reach float fields
 // through narrowToFloat, so values beyond float's range saturate.
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,8 +112,15 @@ void ZELPlgSizeScale(Self self, double percent) {
     });
 }
 
+// Numbers in order, NaN after every number and level with another NaN.
+int compareNaNLast(double mine, double theirs) {
+    if (std::isnan(mine) || std::isnan(theirs)) return std::isnan(mine) - std::isnan(theirs);
+    return (mine > theirs) - (mine < theirs);
+}
+
 // Sizes in order of area, then of width, then of height: a total order that calls two sizes equal
-// exactly when `equal` does.
+// exactly when `equal` does. Sizes level on all three keys that `equal` still calls different (a
+// NaN dimension on both sides) are ordered by their objects, which keeps the order antisymmetric.
 RBInteger ZELPlgSizeCompare(Self self, REALobject rhs) {
     const ZELRSSize2D* a = nativeOf<ZELRSSize2D>(self);
     const ZELRSSize2D* b = nativeOf<ZELRSSize2D>(rhs);
@@ -121,11 +130,10 @@ RBInteger ZELPlgSizeCompare(Self self, REALobject rhs) {
     const std::pair<double, double> keys[] = {{a->width() * a->height(), b->width() * b->height()},
                                               {a->width(), b->width()},
                                               {a->height(), b->height()}};
-    for (const auto& [mine, theirs] : keys) {
-        if (mine > theirs) return 1;
-        if (mine < theirs) return -1;
-    }
-    return 0;
+    for (const auto& [mine, theirs] : keys)
+        if (const int order = compareNaNLast(mine, theirs)) return order;
+    if (a->equal(*b)) return 0;
+    return std::less<const ZELRSSize2D*>()(a, b) ? -1 : 1;
 }
 
 REALobject ZELPlgSizeAddSize(Self self, REALobject rhs) {

@@ -2,6 +2,7 @@
 // once and serving every algorithm class.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -46,19 +47,36 @@ bool sameFile(const ZELCString& a, const ZELCString& b) {
 // The file forms. The output is never opened when it names the input, so the input is never
 // destroyed. The output is written beside its place and put there only when the whole job
 // succeeded: the input read whole as it was when opened, and every byte written.
+//
+// Every refusal goes through the engine's check of the streams, which says which side failed:
+// invalidSourceErr for an input that is missing, cannot be read or is a folder, invalidDestErr for
+// an output that cannot be written. An output that failed also leaves the system's reason in
+// errno, as a failed system call does (ENOSPC for a full disk), for a caller that reports it.
 bool cipherFiles(Self self, REALfolderItem input, REALfolderItem output, bool decrypt) {
     return withNative<ZELBaseEncryptor>(self, [&](ZELBaseEncryptor& cipher) {
-        if (input == nullptr || output == nullptr) return false;
-        const auto inPath = pathOf(input);
-        const auto outPath = pathOf(output);
-        if (inPath == nullptr || outPath == nullptr || inPath->length() == 0 || outPath->length() == 0 ||
-            sameFile(*inPath, *outPath))
+        const auto inPath = input != nullptr ? pathOf(input) : nullptr;
+        const auto outPath = output != nullptr ? pathOf(output) : nullptr;
+        const bool named = inPath != nullptr && inPath->length() > 0 && outPath != nullptr && outPath->length() > 0;
+        // Unnamed files are opened as nil paths: streams in a failed state.
+        InputFile in(inPath != nullptr && inPath->length() > 0 ? inPath->data() : nullptr);
+        const bool opensOutput = named && in.stream() && !sameFile(*inPath, *outPath);
+        ZELOutputFile out(opensOutput ? outPath->data() : nullptr);
+        const auto failed = [&]() {
+            if (cipher.error() == invalidDestErr) errno = opensOutput ? out.error() : 0;
             return false;
-        InputFile in(inPath->data());
-        if (!in.stream()) return false;
-        ZELOutputFile out(outPath->data());
+        };
+        const auto refused = [&](std::ios::iostate inputState, std::ios::iostate outputState) {
+            in.stream().setstate(inputState);
+            out.stream().setstate(outputState);
+            cipher._checkIOStreams(in.stream(), out.stream());
+            return failed();
+        };
+        if (!in.stream() || !out.stream()) return refused(std::ios::goodbit, std::ios::goodbit);
         const bool done = decrypt ? cipher.decrypt(in.stream(), out.stream()) : cipher.encrypt(in.stream(), out.stream());
-        return done && in.readAsOpened() && out.commit();
+        if (!done) return failed();
+        if (!in.readAsOpened()) return refused(std::ios::failbit, std::ios::goodbit);
+        if (!out.commit()) return refused(std::ios::goodbit, std::ios::badbit);
+        return true;
     });
 }
 
@@ -97,14 +115,22 @@ REALmemoryBlock ZELPlgHashingAgentEncrypt(Self self, REALmemoryBlock data) {
 
 // Our addition beside the memory-block form: the digest of a file of any size, read a chunk at a
 // time. Nil, as from the other file members, for a folder, a file that cannot be opened or read
-// whole, a file that changed while it was read, and a digest without key.
+// whole, a file that changed while it was read (these with invalidSourceErr), and a digest
+// without key.
 REALmemoryBlock ZELPlgHashingAgentEncryptFile(Self self, REALfolderItem file) {
     return withNative<ZELHashEncryption>(self, [file](ZELHashEncryption& digest) -> REALmemoryBlock {
-        if (file == nullptr || !digest.isValid()) return nullptr;
-        const auto path = pathOf(file);
-        if (path == nullptr || path->length() == 0) return nullptr;
+        if (!digest.isValid()) return nullptr;
+        // Bytes that cannot be read spoil the message, which leaves invalidSourceErr.
+        const auto refuse = [&digest]() -> REALmemoryBlock {
+            if (!digest.isHashing()) digest.start();
+            digest.feed(nullptr, 1);
+            digest.finish();
+            return nullptr;
+        };
+        const auto path = file != nullptr ? pathOf(file) : nullptr;
+        if (path == nullptr || path->length() == 0) return refuse();
         InputFile input(path->data());
-        if (!input.stream()) return nullptr;
+        if (!input.stream()) return refuse();
         constexpr std::size_t kChunk = std::size_t{1} << 20;
         std::vector<char> chunk(kChunk);
         digest.start();
@@ -114,7 +140,7 @@ REALmemoryBlock ZELPlgHashingAgentEncryptFile(Self self, REALfolderItem file) {
                         static_cast<std::uint64_t>(input.stream().gcount()));
         }
         const ZELRawData& result = digest.finish();
-        return input.readAsOpened() ? memoryBlockOf(result) : nullptr;
+        return input.readAsOpened() ? memoryBlockOf(result) : refuse();
     });
 }
 

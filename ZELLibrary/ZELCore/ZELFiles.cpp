@@ -431,6 +431,7 @@ std::string randomLetters() {
 
 ZELOutputFile::ZELOutputFile(const char* path) : m_stream(&m_buffer) {
     if (path == nullptr || *path == 0 || !prepare(path)) {
+        m_error = path == nullptr || *path == 0 ? ENOENT : errno;
         m_stream.setstate(std::ios::badbit);
         return;
     }
@@ -443,7 +444,10 @@ bool ZELOutputFile::prepare(const char* path) {
     m_target = path;
     struct stat existing {};
     if (::stat(path, &existing) != 0) return errno == ENOENT && openTemporary(m_target, nullptr);
-    if (S_ISDIR(existing.st_mode)) return false;
+    if (S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
     if (!S_ISREG(existing.st_mode)) {  // a device or a FIFO: written as it is
         m_descriptor = ::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
         return m_descriptor >= 0;
@@ -486,11 +490,17 @@ bool ZELOutputFile::openTemporary(const std::string& target, const struct stat* 
 bool ZELOutputFile::commit() {
     if (m_descriptor < 0) return false;
     bool done = m_stream.flush().good() && !m_buffer.failed();
-    done = ::close(m_descriptor) == 0 && done;
+    if (::close(m_descriptor) != 0 && done) {
+        m_error = errno;
+        done = false;
+    }
     m_descriptor = -1;
     m_buffer.attach(-1);
     if (!m_temporary.empty()) {
-        done = done && ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+        if (done && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            m_error = errno;
+            done = false;
+        }
         if (!done) ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }

@@ -187,22 +187,22 @@ TEST_F(CliOutputs, FullFileSystems) {
     ASSERT_EQ(zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("cipher")}).exitCode, 0);
     const std::string key = " -k 'sixteen byte key' ";
     const std::string into = " " + path("small/out");
-    const std::vector<std::pair<std::string, bool>> jobs = {
-        {"encrypt -c aes" + key + path("plain") + into, true},
-        {"encrypt --buffer -c aes" + key + path("plain") + into, true},
-        {"decrypt -c aes" + key + path("cipher") + into, true},
-        {"encrypt -c rc4" + key + path("plain") + into, true},
-        {"cat " + path("plain") + " | " + ZEL_TOOL + " encrypt -c aes" + key + "-" + into, false},
+    // Every job names the cause, whether zel knew the size of its input (a pipe's it does not).
+    const std::vector<std::string> jobs = {
+        std::string(ZEL_TOOL) + " encrypt -c aes" + key + path("plain") + into,
+        std::string(ZEL_TOOL) + " encrypt --buffer -c aes" + key + path("plain") + into,
+        std::string(ZEL_TOOL) + " decrypt -c aes" + key + path("cipher") + into,
+        std::string(ZEL_TOOL) + " encrypt -c rc4" + key + path("plain") + into,
+        "cat " + path("plain") + " | " + ZEL_TOOL + " encrypt -c aes" + key + "-" + into,
+        "cat " + path("plain") + " | " + ZEL_TOOL + " encrypt -c rc4" + key + "-" + into,
     };
-    for (const auto& [job, sizeKnown] : jobs) {
+    for (const std::string& job : jobs) {
         SCOPED_TRACE(job);
-        const ProcessResult run = bash(job.rfind("cat ", 0) == 0 ? job : std::string(ZEL_TOOL) + " " + job);
+        const ProcessResult run = bash(job);
         EXPECT_EQ(run.exitCode, 1);
-        if (sizeKnown) {
-            EXPECT_TRUE(contains(run.err, path("small/out") + ": No space left on device") ||
-                        contains(run.err, path("small/out") + ": cannot write: No space left on device"))
-                << run.err;
-        }
+        EXPECT_TRUE(contains(run.err, path("small/out") + ": No space left on device") ||
+                    contains(run.err, path("small/out") + ": cannot write: No space left on device"))
+            << run.err;
         expectOutputAsItWas("small/out");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(path("small"))) left.push_back(entry.path().filename());
@@ -213,6 +213,7 @@ TEST_F(CliOutputs, FullFileSystems) {
     ASSERT_TRUE(eventually([&endless] { return endless.ended(); })) << "zel went on reading /dev/zero";
     const ProcessResult run = endless.wait();
     EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(contains(run.err, path("small/out") + ": No space left on device")) << run.err;
     expectOutputAsItWas("small/out");
 }
 
@@ -241,6 +242,26 @@ TEST_F(CliOutputs, InterruptsLeaveNothingBehind) {
             expectOutputAsItWas();
             EXPECT_EQ(listing(), files);
         }
+    }
+}
+
+// A signal that comes while the output is being put in place (zel sends it itself at that moment,
+// as a test asks it to) no longer ends the job: the output is replaced whole and zel says so by
+// its exit status 0, with nothing left behind.
+TEST_F(CliOutputs, InterruptsWhileTheOutputIsPutInPlace) {
+    const std::vector<std::string> files = listing();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        write("out", bytesOfText(kOld));
+        const ProcessResult run =
+            runZel({"-q", "encrypt", "-c", "rc4", "-k", "k", path("plain"), path("out")}, "/dev/null",
+                   {"TMPDIR=" + path(""), "ZEL_TEST_SIGNAL_AT_COMMIT=" + std::to_string(signal)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const ProcessResult plain = zel({"-q", "decrypt", "-c", "rc4", "-k", "k", path("out"), path("back")});
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_TRUE(read("back") == m_data) << "the output is not the whole new result";
+        fs::remove(path("back"));
+        EXPECT_EQ(listing(), files);
     }
 }
 

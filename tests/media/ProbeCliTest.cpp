@@ -136,5 +136,29 @@ TEST(ProbeCliRefusal, MediaThatCannotBeReadFail) {
     EXPECT_EQ(runZel({"probe"}).exitCode, 2);
 }
 
+// A Matroska file cut short loses its last packets: zel probe --samples fails, with the demuxer's
+// words; a playlist named like a film is no media file, and zel neither blocks on nor reads what it
+// names.
+TEST(ProbeCliRefusal, DamageAndPlaylistsFail) {
+    TempFolder folder;
+    const Bytes movie = fileBytes(mediaPath("movie.mkv"));
+    folder.write("cut.mkv", Bytes(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(movie.size() * 4 / 5)));
+    const ProcessResult cut = runZel({"probe", "--samples", folder.path("cut.mkv")});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("cannot be read whole (status 1000 invalidSourceErr): damaged or missing data: File ended "
+                           "prematurely"),
+              std::string::npos)
+        << cut.err;
+
+    folder.write("tone.wav", fileBytes(mediaPath("tone.wav")));
+    const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\ntone.wav\n#EXT-X-ENDLIST\n";
+    folder.write("film.mp4", Bytes(playlist.begin(), playlist.end()));
+    const ProcessResult listed = runZel({"probe", "--samples", folder.path("film.mp4")});
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_NE(listed.err.find(folder.path("film.mp4") + ": cannot read it as media (status 1000 invalidSourceErr)"),
+              std::string::npos)
+        << listed.err;
+}
+
 }  // namespace
 }  // namespace zeltest

@@ -160,15 +160,18 @@ struct Job {
     Output& output;
 };
 
-// Why the file form answered false, as far as zel can tell: the input, its length, the room for
+// Why the file form answered false, as far as zel can tell: the input, its length, the system's
+// reason the plugin left for an output it could not write (`outputError`, its errno), the room for
 // the output, else the plugin's status.
-[[noreturn]] void fileFormFailed(const Job& job, std::uint64_t outputSize) {
+[[noreturn]] void fileFormFailed(const Job& job, std::uint64_t outputSize, int outputError) {
     const std::string status = job.session.statusOf(job.cipher);
+    const bool outputRefused = job.session.statusName(job.cipher.call("error").asInt()) == "invalidDestErr";
     const std::string input = job.input.whatWentWrong();
     if (!input.empty()) failed(input);
     const std::uint64_t block = blockBytes(job.cipher, job.algorithm);
     if (job.request.decrypt && job.input.regular() && job.input.size() % block != 0)
         notWholeBlocks(job.input, job.input.size(), block, "file form");
+    if (outputRefused && outputError != 0) failed(job.output.shownName() + ": " + reason(outputError));
     if (job.output.outOfSpace(outputSize)) failed(job.output.shownName() + ": " + reason(ENOSPC));
     failed(job.cipher.get("algorithmName").asString() + " could not " + job.request.verb() + " " +
            job.input.shownName() + " into " + job.output.shownName() + status);
@@ -180,16 +183,18 @@ void runFileForm(const Job& job) {
     const std::uint64_t inputSize = job.input.size();
     const std::uint64_t outputSize = !job.input.regular() ? 0 : padded ? (inputSize / block + 1) * block : inputSize;
     bool done = false;
+    int outputError = 0;
     {
         Progress progress(std::string(job.request.verbing()) + " " + job.input.shownName(), inputSize,
                           readPositionOf(job.input.path()));
         Host& host = job.session.host();
-        done = job.cipher
-                   .call(job.request.verb(), {host.folderItem(absolutePath(job.input.path())),
-                                              host.folderItem(job.output.path())})
-                   .asBool();
+        const Value in = host.folderItem(absolutePath(job.input.path()));
+        const Value out = host.folderItem(job.output.path());
+        errno = 0;
+        done = job.cipher.call(job.request.verb(), {in, out}).asBool();
+        outputError = errno;
     }
-    if (!done) fileFormFailed(job, outputSize);
+    if (!done) fileFormFailed(job, outputSize, outputError);
 }
 
 // The memory-block form needs the input, and the padded result, in one memory block each.

@@ -103,6 +103,8 @@ void Output::commit() {
             failed(shownName() + ": the result is missing: " + reason());
         // Only the superuser may give the file the replaced one's owner; anyone else's stays theirs.
         if (replaces && ::chown(m_file.c_str(), existing.st_uid, existing.st_gid) != 0) errno = 0;
+        holdInterrupts();  // from here on the exit status says whether the output was replaced
+        signalAtCommitForTests();
         if (::rename(m_file.c_str(), m_place.c_str()) != 0) failed(shownName() + ": " + reason());
     }
     m_cleanUp.reset();

@@ -86,6 +86,15 @@ class OnInterrupt {
 };
 // Runs the registered clean-ups and ends zel with `signal` as its default action would.
 [[noreturn]] void endWithSignal(int signal);
+// From now on SIGINT, SIGTERM and SIGHUP no longer end zel: the job is putting its output in
+// place, and its exit status says whether it did. Called just before the output replaces its
+// target; a signal taken before that has ended zel with the output as it was.
+void holdInterrupts();
+// The signal that came while held, 0 for none.
+int heldInterrupt();
+// For the tests: sends zel the signal numbered in ZEL_TEST_SIGNAL_AT_COMMIT, if set, and returns
+// once it was taken; called where the output is put in place.
+void signalAtCommitForTests();
 
 // ---- names (CipherNames.cpp) -------------------------------------------------------------------------
 enum class Family { block, stream, digest };
