@@ -204,7 +204,7 @@ int runBench(const BenchRequest& request) {
     std::vector<Row> rows;
     const auto measure = [&](const Value& object, const std::string& operation,
                              const std::function<bool()>& work) {
-        rows.push_back({object.get("algorithmName").asString(), object.className(), operation,
+        rows.push_back({shownAlgorithmName(object), object.className(), operation,
                         megabytesPerSecond(throughput(work, size, request.minTime))});
     };
     for (const Algorithm& algorithm : cipherAlgorithms()) {

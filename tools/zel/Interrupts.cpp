@@ -15,6 +15,7 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::mutex g_mutex;
+std::mutex g_held;
 std::map<std::uint64_t, std::function<void()>> g_cleanUps;
 std::uint64_t g_nextId = 0;
 
@@ -37,6 +38,7 @@ void waitForSignals() {
     int signal = 0;
     while (sigwait(&set, &signal) != 0) {
     }
+    const std::lock_guard<std::mutex> wait(g_held);
     endWithSignal(signal);
 }
 
@@ -57,6 +59,14 @@ OnInterrupt::OnInterrupt(std::function<void()> cleanUp) {
 OnInterrupt::~OnInterrupt() {
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_cleanUps.erase(m_id);
+}
+
+InterruptsHeld::InterruptsHeld() {
+    g_held.lock();
+}
+
+InterruptsHeld::~InterruptsHeld() {
+    g_held.unlock();
 }
 
 void endWithSignal(int signal) {
