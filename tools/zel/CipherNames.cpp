@@ -120,6 +120,20 @@ bool namesCast128(const std::string& name) {
 
 }  // namespace
 
+const char* const kExchangeHelp =
+    "Exchanging block-cipher files with other tools: CBC and CFB (full-block CFB, OpenSSL's -cfb) start from a\n"
+    "fixed IV: 5c9e27b4e138fa6d93c70e52a814db7f for 16-byte blocks, 3a7fc219e65d08b4 for 8-byte blocks (zel\n"
+    "list shows each cipher's). The file form pads with zero bytes and always adds the block that holds the\n"
+    "input's last partial block (a whole zero block when the input fills its blocks), so other tools decrypt\n"
+    "it without padding removal (openssl enc -d -nopad) and get the input followed by those zeros, and a file\n"
+    "they encrypt with -nopad from such zero-padded bytes is one zel decrypts. The key's bytes are the raw\n"
+    "key (openssl -K), cut or followed by zeros to the key size. DES: the key's first 7 bytes and a zero byte\n"
+    "are the 8-byte DES key, whose lowest bit per byte is its parity bit, unused: 49 key bits count (OpenSSL:\n"
+    "-K with the 8th byte 00). Triple DES with a named key size (3-DES-168, des-ede3-cbc, --key-bits 168;\n"
+    "3-DES-112, des-ede-cbc): the key's 24 (16) bytes are the DES keys in order, the lowest bit of each byte\n"
+    "unused, as OpenSSL takes them; -c 3DES without a size takes a key of 15 bytes or more as 3-DES-168 from\n"
+    "its first 21 bytes and zeros, a shorter one as 3-DES-112 from its first 14 bytes and zeros.\n";
+
 const std::vector<Algorithm>& cipherAlgorithms() {
     return kCiphers;
 }
@@ -129,9 +143,6 @@ const std::vector<Algorithm>& digestAlgorithms() {
 
 CipherChoice findCipher(Session& session, const std::string& name) {
     if (const Algorithm* algorithm = byName(kCiphers, name)) return {algorithm, 0, ""};
-    if (toLower(name) == "rc4") return {byName(kCiphers, "RC4"), 0, ""};
-    std::string mode;
-    if (const OpenSslFamily* family = openSslName(name, mode)) return {byName(kCiphers, family->cipher), family->keyBits, mode};
     if (namesCast128(name))
         usageError(name + ": CAST-128 (CAST5, RFC 2144) is not provided; CAST-256 (RFC 2612) is: -c CAST-256 with "
                           "a key of 128 to 256 bits (CAST-256-128 ... CAST-256-256)");
@@ -143,6 +154,8 @@ CipherChoice findCipher(Session& session, const std::string& name) {
         }
     }
     if (named.size() == 1) return named.front();
+    std::string mode;
+    if (const OpenSslFamily* family = openSslName(name, mode)) return {byName(kCiphers, family->cipher), family->keyBits, mode};
     unknownName(kCiphers, name, "cipher", "or the plugin class names, or the algorithm names zel list shows");
 }
 

@@ -296,7 +296,7 @@ Command addCipherCommand(CLI::App& app, bool decrypt) {
     command->add_option("IN", request->input, "The file to read; - for standard input")->required();
     command->add_option("OUT", request->output, "The file to write (created or replaced); - for standard output")
         ->required();
-    command->footer(std::string(kLayoutHelp) + "\n" +
+    command->footer(std::string(kLayoutHelp) + "\n" + kExchangeHelp + "\n" +
                     exitCodesHelp(std::string("the job failed (the input cannot be read") +
                                   (decrypt ? " or is no ciphertext of the layout" : "") +
                                   ", the output cannot be written, the plugin refused the key or the job), or the two "

@@ -112,6 +112,10 @@ struct Algorithm {
     std::vector<std::int64_t> fittedKeyBits = {};
 };
 
+// How the block ciphers' files are laid out for exchange with other tools (OpenSSL): IV, padding,
+// the key bytes DES and Triple DES use; printed by zel list and zel encrypt --help.
+extern const char* const kExchangeHelp;
+
 const std::vector<Algorithm>& cipherAlgorithms();  // the 26 ciphers: block ciphers, then stream ciphers
 const std::vector<Algorithm>& digestAlgorithms();  // the five digests
 
@@ -381,6 +385,8 @@ struct ChecksumParameters {
     bool crc;
 };
 const ChecksumParameters& checksumParameters(const std::string& constantName);
+// The catalogue name of a checksum type's CRC ("CRC-32/ISO-HDLC"), "-" for one the catalogues lack.
+std::string checksumCatalogueName(const std::string& constantName);
 
 // ---- digests (CommandsDigest.cpp, CommandsCheck.cpp) -----------------------------------------------------
 // The digest of a file through the hashing agent's file form; a failure naming the file and the
@@ -392,14 +398,21 @@ std::string hexOf(const Bytes& bytes);
 std::pair<std::string, bool> escapedName(const std::string& name);
 
 struct CheckOptions {
-    bool quiet = false;   // no "OK" lines
-    bool status = false;  // no output at all
-    bool warn = false;    // a warning for each line that is not a checksum line
-    bool strict = false;  // such lines make the check fail
+    bool quiet = false;          // no "OK" lines
+    bool status = false;         // no output at all
+    bool warn = false;           // a warning for each line that is not a checksum line
+    bool strict = false;         // such lines make the check fail
+    bool ignoreMissing = false;  // files that do not exist are passed over
+    bool zero = false;           // lines end with a NUL byte, and names are not escaped
 };
-// zel digest -c: the checksum lines of each file read and checked, as sha256sum -c does.
-int runCheck(Session& session, const Value& digest, const std::string& algorithmName, std::size_t digestBytes,
-             const std::vector<std::string>& files, const CheckOptions& options);
+// The sum of a file, as lower-case hex, for a checksum line of a tag ("" for an untagged line) and a
+// hex length; nullptr when such a line is no line of the sums being checked.
+using CheckSum = std::function<const std::function<std::string(const std::string&)>*(const std::string& tag,
+                                                                                      std::size_t hexLength)>;
+// zel digest -c, zel crc -c: the checksum lines of each file read and checked, as sha256sum -c does;
+// `what` names the sums in messages.
+int runCheck(const std::string& what, const CheckSum& sumFor, const std::vector<std::string>& files,
+             const CheckOptions& options);
 
 // Runs `work` for every file; a failure is reported and the next file taken, as sha256sum does. The
 // exit code: kFailed when any file failed (CommandsDigest.cpp).
