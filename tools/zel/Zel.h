@@ -328,8 +328,8 @@ class Session {
     std::string statusOf(const Value& object) const;
     std::string statusName(std::int64_t code) const;  // "" for a code without a constant
 
-    const std::vector<NamedValue>& modes() const { return m_modes; }              // mode_ECB = 1, ...
-    const std::vector<NamedValue>& checksumTypes() const { return m_checksums; }  // crc_ccitt_8 = 1, ...
+    const std::vector<NamedValue>& modes() const;          // mode_ECB = 1, ...
+    const std::vector<NamedValue>& checksumTypes() const;  // crc_ccitt_8 = 1, ...
 
     // A file's bytes (a pipe's or a device's up to their end) in a new memory block; a failure for
     // one larger than a memory block holds.
@@ -339,10 +339,13 @@ class Session {
     static const void* bytesOf(const Value& memoryBlock);
 
   private:
+    void readTables() const;
+
     std::unique_ptr<Host> m_host;
-    std::map<std::int64_t, std::string> m_statusNames;
-    std::vector<NamedValue> m_modes;
-    std::vector<NamedValue> m_checksums;
+    mutable bool m_tablesRead = false;
+    mutable std::map<std::int64_t, std::string> m_statusNames;
+    mutable std::vector<NamedValue> m_modes;
+    mutable std::vector<NamedValue> m_checksums;
 };
 
 // ---- the progress line (Progress.cpp) ------------------------------------------------------------------
