@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "EncryptionClasses.h"
@@ -131,12 +132,13 @@ REALmemoryBlock ZELPlgHashingAgentEncryptFile(Self self, REALfolderItem file) {
         if (path == nullptr || path->length() == 0) return refuse();
         InputFile input(path->data());
         if (!input.stream()) return refuse();
+        // Left uninitialised: zeroing a megabyte would cost a small file more than digesting it.
         constexpr std::size_t kChunk = std::size_t{1} << 20;
-        std::vector<char> chunk(kChunk);
+        const std::unique_ptr<char[]> chunk(new char[kChunk]);
         digest.start();
         while (input.stream()) {
-            input.stream().read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            digest.feed(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+            input.stream().read(chunk.get(), static_cast<std::streamsize>(kChunk));
+            digest.feed(reinterpret_cast<const std::uint8_t*>(chunk.get()),
                         static_cast<std::uint64_t>(input.stream().gcount()));
         }
         const ZELRawData& result = digest.finish();
