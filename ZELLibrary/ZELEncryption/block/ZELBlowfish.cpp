@@ -59,7 +59,7 @@ Choice& choice() {
 // The leading blocks the selected x86 path takes; the portable path does the rest.
 std::size_t cryptBlocksX86(const std::uint32_t* p, const SBoxes& s, const std::uint8_t (*sliced)[4][256],
                            const byte* in, byte* out, std::size_t blocks, bool decrypt) {
-#if defined(ZEL_BLOWFISH_X86)
+#if defined(ZEL_X86_PATHS)
     switch (choice().selected()) {
         case ZELBlowfish::Implementation::avx512vbmi:
             return internal::blowfish::cryptBlocksVBMI(p, sliced, in, out, blocks, decrypt);
@@ -174,13 +174,9 @@ void ZELBlowfish::defaultStatus() {
 }
 
 bool ZELBlowfish::isImplementationAvailable(Implementation implementation) {
-#if defined(ZEL_BLOWFISH_X86)
-    constexpr bool kBuilt = true;
-#else
-    constexpr bool kBuilt = false;
-#endif
-    if (implementation == Implementation::avx512vbmi) return kBuilt && x86Features().avx512vbmi;
-    return internal::isWidthAvailable(implementation, kBuilt);
+    if (implementation == Implementation::avx512vbmi)
+        return internal::kX86PathsBuilt && x86Features().avx512vbmi;
+    return internal::isWidthAvailable(implementation);
 }
 
 bool ZELBlowfish::selectImplementation(Implementation implementation) {

@@ -10,6 +10,12 @@ namespace ZELEncryption {
 
 class ZELCamellia final : public ZELBlockCipher {
   public:
+    // How runs of blocks are computed. Both give the same bytes; tests select each in turn.
+    enum class Implementation {
+        portable,  // one block at a time, any processor
+        gfni,      // 64 blocks at a time with AVX-512 BW and GFNI
+    };
+
     ZELCamellia();
     explicit ZELCamellia(const ZELRawData& newKey);
     ZELCamellia(const ZELCamellia& other);
@@ -39,6 +45,12 @@ class ZELCamellia final : public ZELBlockCipher {
 
     bool isValid() const override { return ZELBlockCipher::isValid() && m_groups > 0; }
     void defaultStatus() override;
+
+    // Process-wide choice of implementation, read when a run of blocks starts. Selecting one the
+    // processor lacks is refused (false).
+    static bool isImplementationAvailable(Implementation implementation);
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
 
   protected:
     ZELObject* _clone() const override { return new ZELCamellia(*this); }

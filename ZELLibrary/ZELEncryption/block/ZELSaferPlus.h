@@ -31,28 +31,28 @@ class ZELSaferPlus final : public ZELBlockCipher {
     void _encryptBlockCBC(const byte* in, byte* out, byte* iv, bool decrypt) const override;
     void defaultStatus() override;
 
-    // The block code this object runs: the best the processor offers unless chosen otherwise. All
-    // give the same bytes; the choice is for tests and benchmarks.
+    // How blocks are computed. All give the same bytes; the fastest one the processor has is the
+    // default, and tests select each in turn.
     enum class Implementation {
         portable,    // byte by byte, any processor
         sse41,       // linear layer in byte shuffles, look-ups from general registers
         avx512vbmi,  // everything in 512-bit registers, four blocks each
     };
+    // Process-wide choice of implementation, read when an operation starts. Selecting one the
+    // processor lacks is refused (false).
     static bool isImplementationAvailable(Implementation implementation);
-    // Refuses (false, no change) an implementation the processor lacks.
-    bool useImplementation(Implementation implementation);
-    Implementation implementation() const { return m_implementation; }
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
 
   protected:
     ZELObject* _clone() const override { return new ZELSaferPlus(*this); }
     void _copy(const ZELObject& other) override;
 
   private:
-    static Implementation bestImplementation();
-
     // Round keys K1 .. K(2r+1), as they are and split by operation.
     mutable internal::saferplus::Schedule m_schedule;
-    Implementation m_implementation = bestImplementation();
+    // The implementation of the operation in progress.
+    mutable Implementation m_implementation = Implementation::portable;
 };
 
 }  // namespace ZELEncryption

@@ -55,7 +55,7 @@ Choice& choice() {
 // The leading blocks the selected x86 path takes; the portable path does the rest.
 std::size_t cryptBlocksX86(const std::uint32_t* k, const byte* in, byte* out, std::size_t blocks,
                            bool decrypt) {
-#if defined(ZEL_XTEA_X86)
+#if defined(ZEL_X86_PATHS)
     switch (choice().selected()) {
         case ZELXtea::Implementation::avx512:
             return internal::xtea::cryptBlocksAVX512(k, in, out, blocks, decrypt);
@@ -142,11 +142,7 @@ void ZELXtea::defaultStatus() {
 }
 
 bool ZELXtea::isImplementationAvailable(Implementation implementation) {
-#if defined(ZEL_XTEA_X86)
-    return internal::isWidthAvailable(implementation, true);
-#else
-    return internal::isWidthAvailable(implementation, false);
-#endif
+    return internal::isWidthAvailable(implementation);
 }
 
 bool ZELXtea::selectImplementation(Implementation implementation) {

@@ -1,12 +1,10 @@
 // Compiled with -mavx2 (see candidates.cmake) and called only after the run-time check in
 // ZELSerpent.cpp; the helpers here are file-local and the 32-byte word type is used nowhere else,
 // so no AVX2 code leaks into inline functions shared with the rest of the program.
-#include "ZELSerpentSimd.h"
-
-#if defined(__AVX2__)
 #include <immintrin.h>
 
 #include "ZELSerpentRounds.h"
+#include "ZELSerpentSimd.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -71,17 +69,3 @@ std::size_t serpentBlocksAVX2(const std::uint32_t* roundKeys, const byte* in, by
 }  // namespace internal
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#else
-
-namespace ZEL {
-namespace ZELEncryption {
-namespace internal {
-std::size_t serpentBlocksAVX2(const std::uint32_t*, const byte*, byte*, std::size_t, bool) {
-    return 0;
-}
-}  // namespace internal
-}  // namespace ZELEncryption
-}  // namespace ZEL
-
-#endif

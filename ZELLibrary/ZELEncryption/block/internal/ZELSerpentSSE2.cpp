@@ -1,9 +1,7 @@
-#include "ZELSerpentSimd.h"
-
-#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 
 #include "ZELSerpentRounds.h"
+#include "ZELSerpentSimd.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -53,17 +51,3 @@ std::size_t serpentBlocksSSE2(const std::uint32_t* roundKeys, const byte* in, by
 }  // namespace internal
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#else
-
-namespace ZEL {
-namespace ZELEncryption {
-namespace internal {
-std::size_t serpentBlocksSSE2(const std::uint32_t*, const byte*, byte*, std::size_t, bool) {
-    return 0;
-}
-}  // namespace internal
-}  // namespace ZELEncryption
-}  // namespace ZEL
-
-#endif
