@@ -150,23 +150,11 @@ void ZELBlowfish::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, 
                                               in + 8 * done, out + 8 * done, blocks - done);
 }
 
-void ZELBlowfish::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_schedule.p, m_schedule.s));
+auto ZELBlowfish::_chainStep() const {
+    return oneBlock(m_schedule.p, m_schedule.s);
 }
 
-void ZELBlowfish::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_schedule.p, m_schedule.s));
-}
+template class internal::WordChainedBlockCipher<ZELBlowfish, std::uint32_t, 2, loadBE32, storeBE32>;
 
 void ZELBlowfish::defaultStatus() {
     ZELBlockCipher::defaultStatus();

@@ -260,7 +260,8 @@ ZELCamellia::ZELCamellia(const ZELRawData& newKey) {
     if (m_cipherKey.isEmpty()) keySize(128);
 }
 
-ZELCamellia::ZELCamellia(const ZELCamellia& other) : ZELBlockCipher(other), m_groups(other.m_groups) {}
+ZELCamellia::ZELCamellia(const ZELCamellia& other)
+    : WordChainedBlockCipher(other), m_groups(other.m_groups) {}
 
 const char* ZELCamellia::algorithmName() const {
     switch (keySize()) {
@@ -331,23 +332,11 @@ void ZELCamellia::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, 
         cryptBlock(m_subkeys, m_groups, in, out);
 }
 
-void ZELCamellia::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint64_t, 2, loadBE64, storeBE64>(in, out, blocks, iv,
-                                                                       oneBlock(m_subkeys, m_groups));
+auto ZELCamellia::_chainStep() const {
+    return oneBlock(m_subkeys, m_groups);
 }
 
-void ZELCamellia::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint64_t, 2, loadBE64, storeBE64>(in, out, blocks, iv,
-                                                                       oneBlock(m_subkeys, m_groups));
-}
+template class internal::WordChainedBlockCipher<ZELCamellia, std::uint64_t, 2, loadBE64, storeBE64>;
 
 void ZELCamellia::defaultStatus() {
     ZELBlockCipher::defaultStatus();

@@ -322,23 +322,11 @@ void ZELTwofish::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, b
         cryptBlocks<1>(m_context.subkeys, m_context.sbox, in, out, decrypt);
 }
 
-void ZELTwofish::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                   bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 4, loadLE32, storeLE32>(
-            in, out, blocks, iv, oneBlock(m_context.subkeys, m_context.sbox));
+auto ZELTwofish::_chainStep() const {
+    return oneBlock(m_context.subkeys, m_context.sbox);
 }
 
-void ZELTwofish::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                   bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 4, loadLE32, storeLE32>(
-            in, out, blocks, iv, oneBlock(m_context.subkeys, m_context.sbox));
-}
+template class internal::WordChainedBlockCipher<ZELTwofish, std::uint32_t, 4, loadLE32, storeLE32>;
 
 void ZELTwofish::defaultStatus() {
     ZELBlockCipher::defaultStatus();

@@ -119,21 +119,11 @@ void ZELXtea::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool
                                               out + 8 * done, blocks - done);
 }
 
-void ZELXtea::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_keyWords));
+auto ZELXtea::_chainStep() const {
+    return oneBlock(m_keyWords);
 }
 
-void ZELXtea::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_keyWords));
-}
+template class internal::WordChainedBlockCipher<ZELXtea, std::uint32_t, 2, loadBE32, storeBE32>;
 
 void ZELXtea::defaultStatus() {
     ZELBlockCipher::defaultStatus();
