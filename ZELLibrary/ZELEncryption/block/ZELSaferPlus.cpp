@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
 #include "internal/ZELCpuFeatures.h"
 #include "internal/ZELImplementationChoice.h"
 
@@ -121,18 +120,6 @@ Choice& choice() {
 }
 
 }  // namespace
-
-ZELSaferPlus::ZELSaferPlus() {
-    keySize(128);
-}
-
-ZELSaferPlus::ZELSaferPlus(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELSaferPlus::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "SAFER+-128", "SAFER+-192", "SAFER+-256", "SAFER+");
-}
 
 // K1 is the first 16 key bytes. The key register holds the key bytes and their xor; before each
 // further key every register byte is rotated left by 3 bits, and K_i is 16 register bytes from

@@ -7,25 +7,22 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 #include "internal/ZELSaferPlusRounds.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELSaferPlus final : public ZELBlockCipher {
+class ZELSaferPlus final : public internal::KeySizedBlockCipher<ZELSaferPlus> {
   public:
-    ZELSaferPlus();
-    explicit ZELSaferPlus(const ZELRawData& key);
+    ZELSaferPlus() = default;
+    explicit ZELSaferPlus(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELSaferPlus(const ZELSaferPlus& other) = default;
 
     static const char* objectName() { return "ZELSaferPlus"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"SAFER+-128", "SAFER+-192", "SAFER+-256", "SAFER+"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
     void _encryptBlockCBC(const byte* in, byte* out, byte* iv, bool decrypt) const override;
@@ -45,7 +42,6 @@ class ZELSaferPlus final : public ZELBlockCipher {
     static Implementation selectedImplementation();
 
   protected:
-    ZELObject* _clone() const override { return new ZELSaferPlus(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

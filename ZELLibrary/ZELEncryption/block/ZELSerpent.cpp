@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "internal/ZELBlockWords.h"
-#include "internal/ZELCandidateCommon.h"
 #include "internal/ZELCpuFeatures.h"
 #include "internal/ZELImplementationChoice.h"
 #include "internal/ZELSerpentRounds.h"
@@ -69,18 +68,6 @@ void substituteRoundKey(std::uint32_t* k, int i) {
 }
 
 }  // namespace
-
-ZELSerpent::ZELSerpent() {
-    keySize(128);
-}
-
-ZELSerpent::ZELSerpent(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELSerpent::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "SERPENT-128", "SERPENT-192", "SERPENT-256", "SERPENT");
-}
 
 // A short key is extended by one 1 bit above its last bit, then zeros, to 256 bits; the 132 prekeys
 // follow the affine recurrence of the submission and pass through the S-boxes four words at a time.

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELSerpent final : public ZELBlockCipher {
+class ZELSerpent final : public internal::KeySizedBlockCipher<ZELSerpent> {
   public:
     // How runs of blocks are computed. All give the same bytes; tests select each in turn.
     enum class Implementation {
@@ -21,18 +22,14 @@ class ZELSerpent final : public ZELBlockCipher {
         avx512,    // as avx2, and the serial modes' encryption one block at a time with AVX-512 VL
     };
 
-    ZELSerpent();
-    explicit ZELSerpent(const ZELRawData& key);
+    ZELSerpent() = default;
+    explicit ZELSerpent(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELSerpent(const ZELSerpent& other) = default;
 
     static const char* objectName() { return "ZELSerpent"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"SERPENT-128", "SERPENT-192", "SERPENT-256", "SERPENT"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
     // Encrypting runs keep the chaining block in registers (with AVX-512 VL when that implementation
@@ -51,7 +48,6 @@ class ZELSerpent final : public ZELBlockCipher {
     static Implementation selectedImplementation();
 
   protected:
-    ZELObject* _clone() const override { return new ZELSerpent(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

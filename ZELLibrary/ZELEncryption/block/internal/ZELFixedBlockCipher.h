@@ -1,5 +1,7 @@
 // What block ciphers of one fixed block length share, stated once: the class name, the block length
-// and the copy (FixedBlockCipher); and, for those whose block is a few words in a fixed byte order,
+// and the copy (FixedBlockCipher); for 128-bit block ciphers with keys of 128, 192 or 256 bits chosen
+// and fitted by the standard rule, the constructors, the name by key size and the key installation
+// (KeySizedBlockCipher); and, for those whose block is a few words in a fixed byte order,
 // serial CBC and CFB encryption that keeps the chaining value in registers for a whole run
 // (WordChainedBlockCipher, over the runs of ZELBlockWords.h).
 //
@@ -28,6 +30,37 @@ class FixedBlockCipher : public ZELBlockCipher {
 
   protected:
     ZELObject* _clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+};
+
+// Derived gives kNames: its name for 128-, 192- and 256-bit keys, and for any other size. A cipher
+// made without a key, or with an empty one, has 128 bits; one made with a key takes its size from
+// that key. Derived's context is one schedule for both directions.
+template <typename Derived>
+class KeySizedBlockCipher : public FixedBlockCipher<Derived, 16> {
+  public:
+    const char* algorithmName() const override {
+        switch (this->keySize()) {
+            case 128:
+                return Derived::kNames[0];
+            case 192:
+                return Derived::kNames[1];
+            case 256:
+                return Derived::kNames[2];
+            default:
+                return Derived::kNames[3];
+        }
+    }
+    void _initKey(const ZELRawData& newKey) override { ZELBlockCipher::_stdAESProgInitKey(*this, newKey); }
+    void _init_decryption_context() const override { this->_init_encryption_context(); }
+
+  protected:
+    KeySizedBlockCipher() { this->keySize(128); }
+    // The virtual calls this makes reach the rules above and the framework's keySize.
+    explicit KeySizedBlockCipher(const ZELRawData& key) {
+        this->key(key);
+        if (this->cipherKey().isEmpty()) this->keySize(128);
+    }
+    KeySizedBlockCipher(const KeySizedBlockCipher&) = default;
 };
 
 template <typename Derived, typename Word, std::size_t Count, Word (*Load)(const void*),
