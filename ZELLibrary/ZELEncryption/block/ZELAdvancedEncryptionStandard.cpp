@@ -1,6 +1,6 @@
 // AES as FIPS-197 defines it, in two forms giving the same bytes: 32-bit lookup tables (any
-// processor) and the x86 AES instructions (internal/AESNI.cpp, and internal/AESVAES.cpp and
-// AESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian
+// processor) and the x86 AES instructions (internal/ZELAESNI.cpp, and internal/ZELAESVAES.cpp and
+// ZELAESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian
 // column words (byte 0 of a column in the low byte), so one key schedule serves both forms: read as
 // bytes, it is what the AES instructions take.
 #include "ZELAdvancedEncryptionStandard.h"
@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "ZELUtils.h"
-#include "internal/GF256.h"
+#include "internal/ZELGF256.h"
 #include "internal/ZELCpuFeatures.h"
 #include "internal/ZELImplementationChoice.h"
 
 #if defined(ZEL_X86_PATHS)
-#include "internal/AESNI.h"
+#include "internal/ZELAESNI.h"
 #endif
 
 namespace ZEL {

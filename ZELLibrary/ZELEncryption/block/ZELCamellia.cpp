@@ -8,15 +8,15 @@
 #include <utility>
 
 #include "ZELUtils.h"
-#include "internal/CamelliaSBox.h"
-#include "internal/GF256.h"
+#include "internal/ZELCamelliaSBox.h"
+#include "internal/ZELGF256.h"
 #include "internal/ZELBlockWords.h"
 #include "internal/ZELCpuFeatures.h"
 #include "internal/ZELImplementationChoice.h"
 
 // The batched path exists on x86 only.
 #if defined(ZEL_X86_PATHS)
-#include "internal/CamelliaGFNI.h"
+#include "internal/ZELCamelliaGFNI.h"
 #endif
 
 namespace ZEL {
