@@ -5,9 +5,6 @@
 namespace ZEL {
 
 namespace {
-bool gByteOrderKnown = false;
-bool gLittleEndian = false;
-
 template <typename T>
 T swapOne(T value) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -30,17 +27,6 @@ float swapFloatingBytes(float value) {
 double swapFloatingBytes(double value) {
     const auto bits = static_cast<std::uint64_t>(truncateToInteger<std::int64_t>(value));
     return static_cast<double>(static_cast<std::int64_t>(byteSwap64(bits)));
-}
-
-bool isPlatformLittleEndian() {
-    if (!gByteOrderKnown) {
-        const std::uint16_t probe = 1;
-        unsigned char first;
-        std::memcpy(&first, &probe, 1);
-        gLittleEndian = first == 1;
-        gByteOrderKnown = true;
-    }
-    return gLittleEndian;
 }
 
 template <typename T>

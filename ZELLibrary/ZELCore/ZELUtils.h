@@ -11,7 +11,8 @@
 
 namespace ZEL {
 
-bool isPlatformLittleEndian();
+// The byte order is fixed when the library is compiled, so it is a constant rather than a probe.
+constexpr bool isPlatformLittleEndian() { return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__; }
 
 // Reverses the bytes of each of `count` values in place. Floating values are truncated toward zero
 // to an integer of their width, byte-reversed and converted back.
@@ -57,7 +58,7 @@ constexpr std::uint64_t rotl64(std::uint64_t v, unsigned n) { return (v << (n & 
 constexpr std::uint64_t rotr64(std::uint64_t v, unsigned n) { return (v >> (n & 63)) | (v << ((64 - n) & 63)); }
 
 namespace detail {
-constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+constexpr bool kLittleEndianHost = isPlatformLittleEndian();
 
 template <typename T>
 inline T loadRaw(const void* p) {

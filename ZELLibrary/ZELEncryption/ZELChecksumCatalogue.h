@@ -18,7 +18,9 @@ struct ChecksumEntry {
     const char* name;           // the module's constant name, e.g. "crc_32"
     const char* className;      // the engine class, e.g. "ZELCRC32"
     const char* catalogueName;  // e.g. "CRC-32/ISO-HDLC"; empty for variants of this engine's own
-    const char* aliases[3];     // other names people type (unused slots null)
+    // Other names people type, the catalogue names of CRCs with the same parameters and check value
+    // among them (unused slots null).
+    const char* aliases[5];
     std::uint32_t width;        // of the result, in bits
     // In the terms of the engine's classes: the polynomial as the table-driven algorithm takes it,
     // the initial register, whether input bytes and result are reflected, the final XOR value.

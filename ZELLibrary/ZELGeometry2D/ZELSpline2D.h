@@ -7,7 +7,7 @@
 
 #include "ZELContainer.h"
 #include "ZELCore2DGeometry.h"
-#include "ZELMath.h"
+#include "ZELSpline1D.h"
 
 namespace ZEL {
 namespace ZELGeometry2D {

@@ -9,20 +9,17 @@ namespace {
 
 // A copy of the datum that belongs to its holder alone: a buffer's copy gets bytes of its own even
 // when the buffer only refers to someone else's. nil when the bytes cannot be allocated.
-ZELObject* ownCopy(const ZELObject& datum) {
+std::unique_ptr<ZELObject> ownCopy(const ZELObject& datum) {
     const auto* buffer = dynamic_cast<const ZELRawData*>(&datum);
-    if (buffer == nullptr) return datum.clone();
-    auto* copy = new ZELRawData();
-    if (buffer->length() != 0 && !copy->allocWithData(buffer->data(), buffer->length())) {
-        delete copy;
-        return nullptr;
-    }
+    if (buffer == nullptr) return std::unique_ptr<ZELObject>(datum.clone());
+    auto copy = std::make_unique<ZELRawData>();
+    if (buffer->length() != 0 && !copy->allocWithData(buffer->data(), buffer->length())) return nullptr;
     return copy;
 }
 
 // A copy of a key-value held by an item, or nil for none.
-ZELMetaDataItemKeyValue* copyOf(const ZELMetaDataItemKeyValue* keyValue) {
-    return keyValue != nullptr ? new ZELMetaDataItemKeyValue(*keyValue) : nullptr;
+std::unique_ptr<ZELMetaDataItemKeyValue> copyOf(const std::unique_ptr<ZELMetaDataItemKeyValue>& keyValue) {
+    return keyValue != nullptr ? std::make_unique<ZELMetaDataItemKeyValue>(*keyValue) : nullptr;
 }
 
 void describeHeld(std::ostream& stream, const char* tag, const ZELObject* held) {
@@ -45,7 +42,7 @@ ZELMetaDataItemKeyValue::ZELMetaDataItemKeyValue(const ZELMetaDataItemKeyValue& 
     ZELMetaDataItemKeyValue::_copy(other);
 }
 
-ZELMetaDataItemKeyValue::~ZELMetaDataItemKeyValue() { delete m_data; }
+ZELMetaDataItemKeyValue::~ZELMetaDataItemKeyValue() = default;
 
 ZELMetaDataItemKeyValue* ZELMetaDataItemKeyValue::createWithOSType(const ZELOSType& code) {
     auto* keyValue = new ZELMetaDataItemKeyValue();
@@ -77,22 +74,17 @@ bool ZELMetaDataItemKeyValue::isA(const char* name) const {
 
 void ZELMetaDataItemKeyValue::defaultStatus() {
     ZELObject::defaultStatus();
-    replaceData(nullptr);
-}
-
-void ZELMetaDataItemKeyValue::replaceData(ZELObject* datum) {
-    delete m_data;
-    m_data = datum;
+    m_data.reset();
 }
 
 void ZELMetaDataItemKeyValue::data(const ZELObject& datum) {
-    if (&datum == m_data || !datum.isValid() || !_suitableData(datum)) return;
-    ZELObject* copy = ownCopy(datum);
+    if (&datum == m_data.get() || !datum.isValid() || !_suitableData(datum)) return;
+    std::unique_ptr<ZELObject> copy = ownCopy(datum);
     if (copy == nullptr) {
         setError(memAllocErr);
         return;
     }
-    replaceData(copy);
+    m_data = std::move(copy);
 }
 
 bool ZELMetaDataItemKeyValue::_suitableData(const ZELObject& datum) const {
@@ -117,9 +109,9 @@ bool ZELMetaDataItemKeyValue::_compare(const ZELObject& other) const {
 
 void ZELMetaDataItemKeyValue::_copy(const ZELObject& other) {
     const auto& keyValue = dynamic_cast<const ZELMetaDataItemKeyValue&>(other);
-    replaceData(nullptr);
+    m_data.reset();
     if (!keyValue.isValid()) return;
-    replaceData(ownCopy(*keyValue.m_data));
+    m_data = ownCopy(*keyValue.m_data);
     if (m_data == nullptr) setError(memAllocErr);
 }
 
@@ -132,39 +124,31 @@ ZELMetaDataItem::ZELMetaDataItem(const ZELMetaDataItem& other)
       m_itemID(other.m_itemID),
       m_regionCode(other.m_regionCode) {}
 
-ZELMetaDataItem::~ZELMetaDataItem() {
-    delete m_key;
-    delete m_value;
-}
+ZELMetaDataItem::~ZELMetaDataItem() = default;
 
 bool ZELMetaDataItem::isA(const char* name) const { return isAChain(ZELObject::isA(name), name, "ZELMetaDataItem"); }
 
 void ZELMetaDataItem::defaultStatus() {
     ZELObject::defaultStatus();
-    delete m_key;
-    delete m_value;
-    m_key = m_value = nullptr;
+    m_key.reset();
+    m_value.reset();
     m_regionCode.defaultStatus();
     m_itemID = 0;
 }
 
 void ZELMetaDataItem::key(const ZELMetaDataItemKeyValue& key) {
-    if (&key == m_key || !_suitableKey(key)) return;
-    ZELMetaDataItemKeyValue* copy = copyOf(&key);
-    delete m_key;
-    m_key = copy;
+    if (&key == m_key.get() || !_suitableKey(key)) return;
+    m_key = std::make_unique<ZELMetaDataItemKeyValue>(key);
 }
 
 void ZELMetaDataItem::value(const ZELMetaDataItemKeyValue& value) {
-    if (&value == m_value || !_suitableValue(value)) return;
-    ZELMetaDataItemKeyValue* copy = copyOf(&value);
-    delete m_value;
-    m_value = copy;
+    if (&value == m_value.get() || !_suitableValue(value)) return;
+    m_value = std::make_unique<ZELMetaDataItemKeyValue>(value);
 }
 
 void ZELMetaDataItem::_readableDescription(std::ostream& stream) const {
-    describeHeld(stream, "key", m_key);
-    describeHeld(stream, "value", m_value);
+    describeHeld(stream, "key", m_key.get());
+    describeHeld(stream, "value", m_value.get());
     stream << "<itemid>" << m_itemID << "</itemid>\n<regioncode>";
     m_regionCode.readableDescription(stream);
     stream << "</regioncode>\n";
@@ -181,12 +165,11 @@ bool ZELMetaDataItem::_compare(const ZELObject& other) const {
 
 void ZELMetaDataItem::_copy(const ZELObject& other) {
     const auto& item = dynamic_cast<const ZELMetaDataItem&>(other);
-    ZELMetaDataItemKeyValue* key = copyOf(item.m_key);
-    ZELMetaDataItemKeyValue* value = copyOf(item.m_value);
-    delete m_key;
-    delete m_value;
-    m_key = key;
-    m_value = value;
+    // Both copies are made before either is replaced: copying an item into itself keeps it.
+    auto key = copyOf(item.m_key);
+    auto value = copyOf(item.m_value);
+    m_key = std::move(key);
+    m_value = std::move(value);
     m_itemID = item.m_itemID;
     m_regionCode = item.m_regionCode;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ZELNumber.h"
 #include "ZELOSType.h"
@@ -44,7 +45,7 @@ public:
     }
 
     // The datum, owned by the key-value; nil when there is none.
-    virtual const ZELObject* data() const { return m_data; }
+    virtual const ZELObject* data() const { return m_data.get(); }
     // Stores a copy of a valid datum of an accepted kind; anything else leaves the key-value as it
     // is. A buffer's copy always owns its bytes, also when the buffer only refers to someone else's.
     virtual void data(const ZELObject& datum);
@@ -59,9 +60,8 @@ protected:
     virtual bool _suitableData(const ZELObject& datum) const;
 
 private:
-    void replaceData(ZELObject* datum);
 
-    ZELObject* m_data = nullptr;
+    std::unique_ptr<ZELObject> m_data;
 };
 
 // A metadata entry: key and value (copies of valid key-values), an identifier and a region code.
@@ -90,10 +90,10 @@ public:
 
     virtual bool exists() const { return m_itemID != 0; }
     // The key and the value, owned by the item; nil when there is none.
-    virtual const ZELMetaDataItemKeyValue* key() const { return m_key; }
+    virtual const ZELMetaDataItemKeyValue* key() const { return m_key.get(); }
     // Stores a copy of a suitable key-value; anything else leaves the item as it is.
     virtual void key(const ZELMetaDataItemKeyValue& key);
-    virtual const ZELMetaDataItemKeyValue* value() const { return m_value; }
+    virtual const ZELMetaDataItemKeyValue* value() const { return m_value.get(); }
     virtual void value(const ZELMetaDataItemKeyValue& value);
 
 protected:
@@ -107,8 +107,8 @@ protected:
     virtual bool _suitableValue(const ZELMetaDataItemKeyValue& value) const { return value.isValid(); }
 
 private:
-    ZELMetaDataItemKeyValue* m_key = nullptr;
-    ZELMetaDataItemKeyValue* m_value = nullptr;
+    std::unique_ptr<ZELMetaDataItemKeyValue> m_key;
+    std::unique_ptr<ZELMetaDataItemKeyValue> m_value;
     std::uint64_t m_itemID = 0;
     ZELCString m_regionCode;
 };

@@ -181,7 +181,7 @@ bool ZELMediaFormatProperties::isA(const char* name) const {
     return isAChain(ZELObject::isA(name), name, "ZELMediaFormatProperties");
 }
 
-ZELMediaFormat::~ZELMediaFormat() { delete m_properties; }
+ZELMediaFormat::~ZELMediaFormat() = default;
 
 bool ZELMediaFormat::isA(const char* name) const { return isAChain(ZELObject::isA(name), name, "ZELMediaFormat"); }
 
@@ -192,9 +192,8 @@ void ZELMediaFormat::format(const ZELOSType& code) {
     _formatChanged();
 }
 
-void ZELMediaFormat::adoptProperties(ZELMediaFormatProperties* properties) {
-    delete m_properties;
-    m_properties = properties;
+void ZELMediaFormat::adoptProperties(std::unique_ptr<ZELMediaFormatProperties> properties) {
+    m_properties = std::move(properties);
 }
 
 void ZELMediaFormat::defaultStatus() {
@@ -227,8 +226,10 @@ bool ZELMediaFormat::_compare(const ZELObject& other) const {
 void ZELMediaFormat::_copy(const ZELObject& other) {
     const auto& format = dynamic_cast<const ZELMediaFormat&>(other);
     m_format = format.m_format;
-    ZELObject* properties = format.m_properties != nullptr ? format.m_properties->clone() : nullptr;
-    adoptProperties(static_cast<ZELMediaFormatProperties*>(properties));
+    std::unique_ptr<ZELMediaFormatProperties> properties;
+    if (format.m_properties != nullptr)
+        properties.reset(static_cast<ZELMediaFormatProperties*>(format.m_properties->clone()));
+    adoptProperties(std::move(properties));
 }
 
 bool ZELMediaSampleDescription::isA(const char* name) const {

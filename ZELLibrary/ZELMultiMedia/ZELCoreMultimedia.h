@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ZELOSType.h"
 #include "ZELPair.h"
@@ -196,8 +197,8 @@ public:
     ZELOSType format() const { return ZELOSType(m_format); }
     void format(const ZELOSType& code);
     // nil when the code has no properties; the format keeps ownership.
-    const ZELMediaFormatProperties* properties() const { return m_properties; }
-    ZELMediaFormatProperties* properties() { return m_properties; }
+    const ZELMediaFormatProperties* properties() const { return m_properties.get(); }
+    ZELMediaFormatProperties* properties() { return m_properties.get(); }
 
     bool isValid() const override { return m_format != 0; }
     void defaultStatus() override;
@@ -215,11 +216,11 @@ protected:
     virtual void _formatChanged() = 0;
 
     // Takes ownership of the properties of the present code.
-    void adoptProperties(ZELMediaFormatProperties* properties);
+    void adoptProperties(std::unique_ptr<ZELMediaFormatProperties> properties);
 
 private:
     std::uint32_t m_format = 0;
-    ZELMediaFormatProperties* m_properties = nullptr;
+    std::unique_ptr<ZELMediaFormatProperties> m_properties;
 };
 
 // A format and the numbers that describe one stream of samples.

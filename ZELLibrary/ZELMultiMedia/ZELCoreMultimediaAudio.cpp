@@ -129,9 +129,9 @@ bool ZELAudioFormat::isA(const char* name) const { return isAChain(ZELMediaForma
 void ZELAudioFormat::_formatChanged() {
     const std::uint32_t code = format().value();
     if (code == ZELOSType("alac").value())
-        adoptProperties(new ZELAudioSampleAppleLosslessProperties());
+        adoptProperties(std::make_unique<ZELAudioSampleAppleLosslessProperties>());
     else if (code == linearPCM().value() || code == ZELOSType("cac3").value())
-        adoptProperties(new ZELAudioSampleStandardProperties());
+        adoptProperties(std::make_unique<ZELAudioSampleStandardProperties>());
 }
 
 // --- audio sample description -------------------------------------------------------------------

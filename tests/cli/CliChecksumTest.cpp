@@ -6,42 +6,32 @@
 #include <tuple>
 
 #include "CliRunner.h"
+#include "ZELChecksumCatalogue.h"
 
 using namespace zeltest;
 
 namespace {
 
-// The module's checksum types: constant name, number, the section of checksum/crc.vec, and the CRC
-// parameters (width, polynomial, initial remainder, final XOR, reflection of input and output).
-struct ChecksumCase {
-    const char* constant;
-    int number;
-    const char* section;
+using ZEL::ZELEncryption::checksumCatalogue;
+using ZEL::ZELEncryption::ChecksumEntry;
+
+constexpr std::uint64_t kOnes = ~std::uint64_t{0};
+
+// The parameters of the bit-wise model: width, polynomial, initial remainder, final XOR, reflection
+// of input and output. Adler-32 is no CRC: zlib is its model.
+struct CrcModel {
     int width;
     std::uint64_t polynomial;
     std::uint64_t initial;
     std::uint64_t finalXor;
     bool reflect;
+    bool adler;
 };
 
-constexpr std::uint64_t kOnes = ~std::uint64_t{0};
-const ChecksumCase kChecksums[] = {
-    {"crc_ccitt_8", 1, "ZELCRC8_CCITT", 8, 0x07, 0, 0, true},
-    {"crc_ccitt_8_rev", 2, "ZELCRC8_CCITT_Rev", 8, 0xE0, 0, 0, false},
-    {"crc_16", 3, "ZELCRC16", 16, 0x8005, 0, 0, true},
-    {"crc_16_rev", 4, "ZELCRC16_Rev", 16, 0xA001, 0, 0, true},
-    {"crc_arc_16", 5, "ZELCRC16_Arc", 16, 0x8005, 0, 0, false},
-    {"crc_ccitt_16", 6, "ZELCRC16_CCITT", 16, 0x1021, 0xFFFF, 0, false},
-    {"crc_zmodem", 7, "ZELCRCZModem", 16, 0x1021, 0, 0, false},
-    {"crc_kermit", 8, "ZELCRCKermit16", 16, 0x8408, 0, 0, true},
-    {"crc_lha", 9, "ZELCRC16_LHA", 16, 0x4003, 0, 0, true},
-    {"crc_32", 10, "ZELCRC32", 32, 0x04C11DB7, 0xFFFFFFFF, 0xFFFFFFFF, true},
-    {"crc_32_rev", 11, "ZELCRC32_Rev", 32, 0xEDB88320, 0xFFFFFFFF, 0xFFFFFFFF, false},
-    {"crc_bzip", 12, "ZELCRC_BZIP2", 32, 0x04C11DB7, 0xFFFFFFFF, 0xFFFFFFFF, false},
-    {"crc_jam", 13, "ZELCRC_JamCRC", 32, 0x04C11DB7, 0xFFFFFFFF, 0, true},
-    {"crc_64", 14, "ZELCRC64", 64, 0x42F0E1EBA9EA3693, kOnes, kOnes, false},
-    {"crc_adler_32", 15, "ZELADLER32", 32, 0, 0, 0, false},  // Adler-32: zlib is the model
-};
+CrcModel modelOf(const ChecksumEntry& entry) {
+    return {static_cast<int>(entry.width), entry.polynomial, entry.initialRemainder, entry.finalXorValue,
+            entry.reflected, !entry.isCRC};
+}
 
 std::uint64_t reflected(std::uint64_t value, int bits) {
     std::uint64_t result = 0;
@@ -50,8 +40,8 @@ std::uint64_t reflected(std::uint64_t value, int bits) {
 }
 
 // One bit at a time, most significant first, over all bytes of the file (an empty file included).
-std::uint64_t modelChecksum(const ChecksumCase& c, const Bytes& data) {
-    if (std::string(c.constant) == "crc_adler_32")
+std::uint64_t modelChecksum(const CrcModel& c, const Bytes& data) {
+    if (c.adler)
         return adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
     const std::uint64_t mask = c.width == 64 ? kOnes : (std::uint64_t{1} << c.width) - 1;
     const std::uint64_t top = std::uint64_t{1} << (c.width - 1);
@@ -76,20 +66,20 @@ class CliChecksum : public CliTest {};
 TEST_F(CliChecksum, PublishedCheckValuesHoldByNameAndNumber) {
     std::size_t checked = 0;
     for (const VectorSection& section : readVectorFile("checksum/crc.vec")) {
-        const ChecksumCase* c = nullptr;
-        for (const ChecksumCase& candidate : kChecksums)
-            if (section.name == candidate.section) c = &candidate;
+        const ChecksumEntry* c = nullptr;
+        for (const ChecksumEntry& candidate : checksumCatalogue())
+            if (section.name == candidate.className) c = &candidate;
         ASSERT_NE(c, nullptr) << section.name;
         for (const auto& vector : section.vectors) {
-            SCOPED_TRACE(std::string(c->constant) + " " + vector.at("In"));
+            SCOPED_TRACE(std::string(c->name) + " " + vector.at("In"));
             const Bytes data = fromHex(vector.at("In"));
             const std::string input = write("in", data);
             const std::string expected = vector.at("Out") + "  " + input + "\n";
-            const ProcessResult byName = runZel({"crc", "-t", c->constant, input});
+            const ProcessResult byName = runZel({"crc", "-t", c->name, input});
             EXPECT_EQ(byName.exitCode, 0) << byName.err;
             EXPECT_EQ(byName.out, expected);
-            EXPECT_EQ(runZel({"crc", "-t", std::to_string(c->number), input}).out, expected);
-            EXPECT_EQ(hexOfWidth(modelChecksum(*c, data), c->width),
+            EXPECT_EQ(runZel({"crc", "-t", std::to_string(c->selector), input}).out, expected);
+            EXPECT_EQ(hexOfWidth(modelChecksum(modelOf(*c), data), static_cast<int>(c->width)),
                       vector.at("Out"));  // the model's own check
             ++checked;
         }
@@ -106,16 +96,17 @@ TEST_F(CliChecksum, EveryTypeMatchesTheModelOnEmptyOneByteAndOneMebibyteFiles) {
         {write("one", {0xA5}), {0xA5}},
         {path("mebibyte"), randomBytes(rng, std::size_t{1} << 20)}};
     write("mebibyte", files[2].second);
-    for (const ChecksumCase& c : kChecksums) {
-        SCOPED_TRACE(c.constant);
+    for (const ChecksumEntry& entry : checksumCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        const CrcModel c = modelOf(entry);
         std::string expected;
         for (const auto& [file, bytes] : files)
             expected += hexOfWidth(modelChecksum(c, bytes), c.width) + "  " + file + "\n";
         const ProcessResult run =
-            runZel({"crc", "-t", c.constant, files[0].first, files[1].first, files[2].first});
+            runZel({"crc", "-t", entry.name, files[0].first, files[1].first, files[2].first});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, expected);
-        const ProcessResult fromInput = runZel({"crc", "-t", c.constant, "-"}, files[2].first);
+        const ProcessResult fromInput = runZel({"crc", "-t", entry.name, "-"}, files[2].first);
         EXPECT_EQ(fromInput.out, hexOfWidth(modelChecksum(c, files[2].second), c.width) + "  -\n");
     }
     const Bytes& data = files[2].second;
@@ -134,30 +125,32 @@ TEST_F(CliChecksum, ListShowsEachTypesParameters) {
     const std::string file = write("data", data);
     const std::string check = write("check", bytesOfText("123456789"));
     const auto number = [](const std::string& word) { return std::stoull(word, nullptr, 16); };
-    for (const ChecksumCase& known : kChecksums) {
-        SCOPED_TRACE(known.constant);
+    for (const ChecksumEntry& entry : checksumCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        const CrcModel known = modelOf(entry);
         std::istringstream row;
         std::istringstream lines(list.out);
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);
             std::string first, second;
-            if (words >> first >> second && second == known.constant) row.str(line);
+            if (words >> first >> second && second == entry.name) row.str(line);
         }
         std::string numberWord, name, width, polynomial, initial, reflectIn, reflectOut, finalXor, checkValue;
         ASSERT_TRUE(row >> numberWord >> name >> width >> polynomial >> initial >> reflectIn >> reflectOut >> finalXor >>
                     checkValue)
             << "no row";
-        EXPECT_EQ(std::stoi(numberWord), known.number);
-        EXPECT_EQ(number(checkValue), number(runZel({"crc", "-t", known.constant, check}).out));
-        if (known.polynomial == 0) {  // Adler-32: no CRC parameters
+        EXPECT_EQ(std::stoi(numberWord), entry.selector);
+        EXPECT_EQ(number(checkValue), number(runZel({"crc", "-t", entry.name, check}).out));
+        EXPECT_EQ(number(checkValue), entry.check);
+        if (known.adler) {  // no CRC parameters
             EXPECT_EQ(polynomial + initial + reflectIn + reflectOut + finalXor, "-----");
             continue;
         }
         EXPECT_EQ(reflectIn, reflectOut);
-        const ChecksumCase shown = {known.constant, known.number, known.section, std::stoi(width), number(polynomial),
-                                    number(initial), number(finalXor), reflectIn == "yes"};
+        const CrcModel shown = {std::stoi(width), number(polynomial), number(initial), number(finalXor),
+                                reflectIn == "yes", false};
         EXPECT_EQ(hexOfWidth(modelChecksum(shown, data), shown.width) + "  " + file + "\n",
-                  runZel({"crc", "-t", known.constant, file}).out);
+                  runZel({"crc", "-t", entry.name, file}).out);
         EXPECT_EQ(std::make_tuple(shown.width, shown.polynomial, shown.initial, shown.finalXor, shown.reflect),
                   std::make_tuple(known.width, known.polynomial, known.initial, known.finalXor, known.reflect));
     }

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "CliRunner.h"
+#include "ZELChecksumCatalogue.h"
 
 using namespace zeltest;
 
@@ -136,16 +137,10 @@ TEST_F(CliInfo, ListShowsEveryAlgorithmAsThePluginsReportIt) {
     EXPECT_EQ(wordOf(rowOf(list.out, "RC4"), 3), "2048");
     EXPECT_EQ(wordOf(rowOf(list.out, "SEAL"), 3), "160");  // of its 2048-bit cipher key, SEAL uses 160 bits
 
-    const std::pair<const char*, const char*> checksums[] = {
-        {"crc_ccitt_8", "8"}, {"crc_ccitt_8_rev", "8"}, {"crc_16", "16"},      {"crc_16_rev", "16"},
-        {"crc_arc_16", "16"}, {"crc_ccitt_16", "16"},   {"crc_zmodem", "16"},  {"crc_kermit", "16"},
-        {"crc_lha", "16"},    {"crc_32", "32"},         {"crc_32_rev", "32"},  {"crc_bzip", "32"},
-        {"crc_jam", "32"},    {"crc_64", "64"},         {"crc_adler_32", "32"}};
-    int number = 0;
-    for (const auto& [name, width] : checksums) {
-        const std::string row = rowOf(list.out, std::to_string(++number));
-        EXPECT_EQ(wordOf(row, 1), name);
-        EXPECT_EQ(wordOf(row, 2), width) << name;
+    for (const ZEL::ZELEncryption::ChecksumEntry& entry : ZEL::ZELEncryption::checksumCatalogue()) {
+        const std::string row = rowOf(list.out, std::to_string(entry.selector));
+        EXPECT_EQ(wordOf(row, 1), entry.name);
+        EXPECT_EQ(wordOf(row, 2), std::to_string(entry.width)) << entry.name;
     }
 }
 

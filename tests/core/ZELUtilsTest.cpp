@@ -8,7 +8,11 @@
 using namespace ZEL;
 
 TEST(ZELUtils_ByteOrder, PlatformAndWordHelpers) {
-    EXPECT_TRUE(isPlatformLittleEndian());
+    static_assert(isPlatformLittleEndian(), "the byte order is known when compiling");
+    const std::uint16_t probe = 1;
+    unsigned char firstByte = 0;
+    std::memcpy(&firstByte, &probe, 1);
+    EXPECT_EQ(firstByte == 1, isPlatformLittleEndian());
     const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(loadLE32(bytes), 0x04030201u);
     EXPECT_EQ(loadBE32(bytes), 0x01020304u);

@@ -12,6 +12,7 @@
 #include "PluginFixture.h"
 #include "TestSupport.h"
 #include "ZELCRC.h"
+#include "ZELChecksumCatalogue.h"
 #include "block/ZELAdvancedEncryptionStandard.h"
 #include "block/ZELBlowfish.h"
 #include "block/ZELCamellia.h"
@@ -289,6 +290,18 @@ TEST_F(EncryptionPlugin, DigestsOfFilesEqualDigestsOfTheirBytes) {
     const Bytes fromPipe = sha.callExact(fileForm, {host().folderItem(folder.path("fifo"))}).bytes();
     writer.join();
     EXPECT_EQ(fromPipe, sha.call("encrypt", {host().memoryBlock(piped)}).bytes());
+}
+
+// The module's constants are written out in its declarations; each is the engine catalogue's entry of
+// that name, and selects the checksum whose check value the catalogue gives.
+TEST_F(EncryptionPlugin, ChecksumConstantsAreTheCatalogues) {
+    const Value nine = host().memoryBlock(keyOf("123456789"));
+    for (const ZEL::ZELEncryption::ChecksumEntry& entry : ZEL::ZELEncryption::checksumCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        const Value selector = host().constant("ZELPlgEncryption", entry.name);
+        EXPECT_EQ(selector.asInt(), entry.selector);
+        EXPECT_EQ(host().callModule("ZELPlgEncryption", "crc", {nine, selector}).asUInt(), entry.check);
+    }
 }
 
 TEST_F(EncryptionPlugin, ChecksumModuleOnMemoryBlocksBuffersAndFiles) {

@@ -35,41 +35,6 @@ struct ChecksumRequest {
 
 constexpr const char* kDigestFileForm = "encrypt(f as folderitem) as memoryblock";
 
-// The checksum types by the encryption module's constant names: width, polynomial, initial register,
-// reflection (of the input bytes and of the result), final XOR, in the terms of the CRC catalogues.
-constexpr std::uint64_t kOnes = ~std::uint64_t{0};
-const std::map<std::string, ChecksumParameters> kChecksums = {
-    {"crc_ccitt_8", {8, 0x07, 0, true, 0, true}},
-    {"crc_ccitt_8_rev", {8, 0xE0, 0, false, 0, true}},
-    {"crc_16", {16, 0x8005, 0, true, 0, true}},
-    {"crc_16_rev", {16, 0xA001, 0, true, 0, true}},
-    {"crc_arc_16", {16, 0x8005, 0, false, 0, true}},
-    {"crc_ccitt_16", {16, 0x1021, 0xFFFF, false, 0, true}},
-    {"crc_zmodem", {16, 0x1021, 0, false, 0, true}},
-    {"crc_kermit", {16, 0x8408, 0, true, 0, true}},
-    {"crc_lha", {16, 0x4003, 0, true, 0, true}},
-    {"crc_32", {32, 0x04C11DB7, 0xFFFFFFFF, true, 0xFFFFFFFF, true}},
-    {"crc_32_rev", {32, 0xEDB88320, 0xFFFFFFFF, false, 0xFFFFFFFF, true}},
-    {"crc_bzip", {32, 0x04C11DB7, 0xFFFFFFFF, false, 0xFFFFFFFF, true}},
-    {"crc_jam", {32, 0x04C11DB7, 0xFFFFFFFF, true, 0, true}},
-    {"crc_64", {64, 0x42F0E1EBA9EA3693, kOnes, false, kOnes, true}},
-    {"crc_adler_32", {32, 0, 1, false, 0, false}},
-};
-
-// The names the CRC catalogues (and zlib, for Adler-32) give the types whose parameters and check
-// value are theirs; the first is the catalogue's own name.
-const std::map<std::string, std::vector<const char*>> kChecksumAliases = {
-    {"crc_16", {"CRC-16/ARC", "ARC", "CRC-16/LHA", "CRC-IBM"}},
-    {"crc_arc_16", {"CRC-16/UMTS", "CRC-16/BUYPASS", "CRC-16/VERIFONE"}},
-    {"crc_ccitt_16", {"CRC-16/IBM-3740", "CRC-16/CCITT-FALSE", "CRC-16/AUTOSAR"}},
-    {"crc_zmodem", {"CRC-16/XMODEM", "XMODEM", "ZMODEM", "CRC-16/ACORN", "CRC-16/LTE", "CRC-16/V-41-MSB"}},
-    {"crc_32", {"CRC-32/ISO-HDLC", "CRC-32", "CRC-32/ADCCP", "CRC-32/V-42", "CRC-32/XZ", "PKZIP"}},
-    {"crc_bzip", {"CRC-32/BZIP2", "CRC-32/AAL5", "CRC-32/DECT-B", "B-CRC-32"}},
-    {"crc_jam", {"CRC-32/JAMCRC", "JAMCRC"}},
-    {"crc_64", {"CRC-64/WE"}},
-    {"crc_adler_32", {"Adler-32", "adler32"}},
-};
-
 // sha256sum's line: "hex  name", or with --tag "TAG (name) = hex", with a leading backslash when the
 // name had to be escaped; with -z ended by a NUL byte and never escaped.
 std::string resultLine(const std::string& hex, const std::string& file, const std::string& tag,
@@ -179,12 +144,9 @@ int runDigest(const DigestRequest& request) {
 // name of its CRC.
 const NamedValue& findChecksum(const Session& session, const std::string& type) {
     const auto& types = session.checksumTypes();
-    for (const NamedValue& constant : types) {
-        if (normalName(constant.name) == normalName(type) || std::to_string(constant.value) == type) return constant;
-        const auto aliases = kChecksumAliases.find(constant.name);
-        if (aliases == kChecksumAliases.end()) continue;
-        for (const char* alias : aliases->second) {
-            if (normalName(alias) == normalName(type)) return constant;
+    if (const ZELEncryption::ChecksumEntry* entry = ZELEncryption::findChecksumEntry(type)) {
+        for (const NamedValue& constant : types) {
+            if (constant.name == entry->name) return constant;
         }
     }
     std::vector<std::string> names;
@@ -214,8 +176,8 @@ std::uint64_t checksumOfFile(Session& session, const NamedValue& type, const std
 int runChecksum(const ChecksumRequest& request) {
     Session session;
     const NamedValue& type = findChecksum(session, request.type);
-    const int width = checksumParameters(type.name).width;
-    const std::uint64_t mask = width >= 64 ? kOnes : (std::uint64_t{1} << width) - 1;
+    const int width = static_cast<int>(checksumParameters(type.name).width);
+    const std::uint64_t mask = width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
     const std::function<std::string(const std::string&)> sum = [&](const std::string& file) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%0*llx", width / 4,
@@ -296,15 +258,16 @@ Command addChecksumCommand(CLI::App& app) {
 
 }  // namespace
 
-const ChecksumParameters& checksumParameters(const std::string& constantName) {
-    const auto found = kChecksums.find(constantName);
-    if (found == kChecksums.end()) failed("the checksum type " + constantName + " is unknown to zel");
-    return found->second;
+const ZELEncryption::ChecksumEntry& checksumParameters(const std::string& constantName) {
+    for (const ZELEncryption::ChecksumEntry& entry : ZELEncryption::checksumCatalogue()) {
+        if (constantName == entry.name) return entry;
+    }
+    failed("the checksum type " + constantName + " is unknown to zel");
 }
 
 std::string checksumCatalogueName(const std::string& constantName) {
-    const auto found = kChecksumAliases.find(constantName);
-    return found == kChecksumAliases.end() ? "-" : found->second.front();
+    const char* name = checksumParameters(constantName).catalogueName;
+    return *name != '\0' ? name : "-";
 }
 
 Bytes digestOfFile(Session& session, const Value& digest, const std::string& file) {

@@ -118,13 +118,13 @@ int runList() {
     std::vector<Row> checksumRows;
     const Value check = host.memoryBlock("123456789", 9);
     for (const NamedValue& type : session.checksumTypes()) {
-        const ChecksumParameters& crc = checksumParameters(type.name);
+        const ZELEncryption::ChecksumEntry& crc = checksumParameters(type.name);
         const std::uint64_t value = check.call("crc", {static_cast<std::int32_t>(type.value)}).asUInt();
-        const auto hex = [&crc](std::uint64_t number) { return hexNumber(number, crc.width); };
+        const auto hex = [&crc](std::uint64_t number) { return hexNumber(number, static_cast<int>(crc.width)); };
         checksumRows.push_back({std::to_string(type.value), type.name, std::to_string(crc.width),
-                                crc.crc ? hex(crc.polynomial) : "-", crc.crc ? hex(crc.initial) : "-",
-                                crc.crc ? yesNo(crc.reflected) : "-", crc.crc ? yesNo(crc.reflected) : "-",
-                                crc.crc ? hex(crc.finalXor) : "-", hex(value), checksumCatalogueName(type.name)});
+                                crc.isCRC ? hex(crc.polynomial) : "-", crc.isCRC ? hex(crc.initialRemainder) : "-",
+                                crc.isCRC ? yesNo(crc.reflected) : "-", crc.isCRC ? yesNo(crc.reflected) : "-",
+                                crc.isCRC ? hex(crc.finalXorValue) : "-", hex(value), checksumCatalogueName(type.name)});
     }
     printTable("Checksums (zel crc -t NAME|NUMBER|CATALOGUE NAME; constants of the module ZELPlgEncryption; CHECK is "
                "the checksum of \"123456789\"; CATALOGUE NAME where the CRC catalogues' entry of that name has these "

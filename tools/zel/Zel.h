@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Host.h"
+#include "ZELChecksumCatalogue.h"
 
 namespace CLI {
 class App;
@@ -26,6 +27,7 @@ class Option;
 
 namespace zel {
 
+namespace ZELEncryption = ZEL::ZELEncryption;
 using ZEL::ZELHost::Host;
 using ZEL::ZELHost::Value;
 using Bytes = std::vector<std::uint8_t>;
@@ -377,17 +379,9 @@ class Progress {
 std::function<std::uint64_t()> readPositionOf(const std::string& path);
 
 // ---- checksums (CommandsDigest.cpp) ---------------------------------------------------------------------
-// The catalogue parameters of a checksum type, by the encryption module's constant name: width,
-// polynomial, initial register, reflection of input and output, final XOR. Adler-32 is no CRC.
-struct ChecksumParameters {
-    int width;
-    std::uint64_t polynomial;
-    std::uint64_t initial;
-    bool reflected;
-    std::uint64_t finalXor;
-    bool crc;
-};
-const ChecksumParameters& checksumParameters(const std::string& constantName);
+// The engine's catalogue entry of a checksum type, by the encryption module's constant name: width,
+// polynomial, initial register, reflection, final XOR; Adler-32 is no CRC (isCRC false).
+const ZELEncryption::ChecksumEntry& checksumParameters(const std::string& constantName);
 // The catalogue name of a checksum type's CRC ("CRC-32/ISO-HDLC"), "-" for one the catalogues lack.
 std::string checksumCatalogueName(const std::string& constantName);
 
