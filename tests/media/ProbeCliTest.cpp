@@ -79,26 +79,74 @@ TEST_P(ProbeCli, JsonAgreesWithFFprobe) {
 
 INSTANTIATE_TEST_SUITE_P(Media, ProbeCli, testing::ValuesIn(testMedia()), mediumTestName);
 
-// The text form shows the same figures: one line per figure, a line per tag, a block per track;
-// the samples tables only when asked for.
-TEST(ProbeCliText, ShowsEveryTrackAndTag) {
+// The text form leads with what a reader of media looks for (the file's duration, size and overall
+// bit rate, each track's kind, codec, language and sample figures) and leaves the containers' flags and
+// the raw description bytes to --all, which shows every figure of the JSON.
+TEST(ProbeCliText, SummaryShowsTheFiguresPeopleLookFor) {
     const std::string path = mediaPath("movie.mkv");
+    const ProbeReport report = ffprobe(path);
+    ASSERT_TRUE(report.ok);
     const ProcessResult plain = runZel({"probe", path});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(firstLine(plain.out), path);
+    EXPECT_NE(plain.out.find("\n  duration: 00:00:01.234\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("\n  bit rate: " + std::to_string(integerField(report.format, "bit_rate") / 1000) +
+                             " kb/s\n"),
+              std::string::npos)
+        << plain.out;
     const nlohmann::json figures = probeJson({"probe", "--json", path})[0];
     for (const nlohmann::json& item : figures["metadata"]) {
         EXPECT_NE(plain.out.find("tag " + std::to_string(item["id"].get<int>()) + ": " +
                                  item["key"].get<std::string>()),
                   std::string::npos);
     }
-    for (const nlohmann::json& track : figures["tracks"]) {
-        EXPECT_NE(plain.out.find("track " + std::to_string(track["index"].get<int>()) + ":\n    kind: " +
-                                 track["kind"].get<std::string>() + "\n"),
-                  std::string::npos);
+    for (std::size_t i = 0; i < report.streams.size(); ++i) {
+        const nlohmann::json& stream = report.streams[i];
+        std::string block = "  track " + std::to_string(i) + ": " + textField(stream, "codec_type") + ", " +
+                            textField(stream, "codec_name") + "\n";
+        const auto tags = tagsField(stream);
+        if (tags.count("language") != 0) block += "    language: " + tags.at("language") + "\n";
+        EXPECT_NE(plain.out.find(block), std::string::npos) << block << plain.out;
     }
-    EXPECT_EQ(plain.out.find("samplesTable"), std::string::npos);
-    EXPECT_NE(runZel({"probe", "--samples", path}).out.find("samplesTable:\n      offset: "), std::string::npos);
+    EXPECT_NE(plain.out.find("    size: 176x144\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("    sample rate: 48000 Hz\n    channels: 1\n"), std::string::npos) << plain.out;
+    for (const char* internal : {"isThreadSafe", "childrenCount", "descriptionData", "samplesTable", "packets:"}) {
+        EXPECT_EQ(plain.out.find(internal), std::string::npos) << internal;
+    }
+
+    const ProcessResult all = runZel({"probe", "--all", path});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    for (const char* internal : {"isThreadSafe: no", "childrenCount: 4", "descriptionData: ", "horizontalResolution: 72"}) {
+        EXPECT_NE(all.out.find(internal), std::string::npos) << internal;
+    }
+    EXPECT_NE(runZel({"probe", "--samples", "--all", path}).out.find("samplesTable:\n      offset: "), std::string::npos);
+}
+
+// The sample layout of linear PCM comes from the description's flags; a lossless codec shows the
+// bits of its source samples; with --samples a track shows its packets and their bit rate.
+TEST(ProbeCliText, SampleFormatsAndTrackBitRates) {
+    const struct {
+        const char* medium;
+        const char* line;
+    } cases[] = {
+        {"tone.wav", "    sample format: signed 16-bit little-endian\n"},
+        {"pcm.mov", "    sample format: signed 24-bit big-endian\n"},
+        {"tone.flac", "    bits per sample: 24\n"},
+        {"raw.avi", "    frames: 5\n"},
+    };
+    for (const auto& row : cases) {
+        const ProcessResult run = runZel({"probe", mediaPath(row.medium)});
+        EXPECT_NE(run.out.find(row.line), std::string::npos) << row.medium << "\n" << run.out;
+    }
+    // 32000 three-byte samples a second over half a second: 48000 bytes at 768 kb/s, as ffprobe says.
+    const ProbeReport report = ffprobe(mediaPath("pcm.mov"));
+    ASSERT_TRUE(report.ok);
+    const ProcessResult counted = runZel({"probe", "--samples", mediaPath("pcm.mov")});
+    ASSERT_EQ(counted.exitCode, 0) << counted.err;
+    EXPECT_NE(counted.out.find("    packets: 16 (48000 bytes)\n    bit rate: " +
+                               std::to_string(integerField(report.streams[0], "bit_rate") / 1000) + " kb/s\n"),
+              std::string::npos)
+        << counted.out;
 }
 
 TEST(ProbeCliText, ReadsStandardInput) {

@@ -3,7 +3,11 @@
 // description and tags; with --samples also each track's samples table and size, which take a read
 // of every packet. The figures are gathered once as JSON, printed as JSON or as indented text.
 #include <CLI/CLI.hpp>
+#include <cinttypes>
 #include <cstdio>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
 #include <nlohmann/json.hpp>
 
 #include "Zel.h"
@@ -17,6 +21,7 @@ using Json = nlohmann::ordered_json;
 struct ProbeRequest {
     bool json = false;
     bool samples = false;
+    bool all = false;
     std::vector<std::string> files;
 };
 
@@ -121,6 +126,16 @@ Json containerFigures(const Value& container, bool withSize) {
 
 std::string codeText(const Value& code) { return code.isNil() ? std::string() : code.get("stringValue").asString(); }
 
+// An audio description's bytes hold the stream record: the sample rate (a double), the format code,
+// then the format flags, in the machine's byte order; its class shows no property for the flags.
+constexpr std::size_t kAudioFlagsOffset = 12;
+
+std::uint32_t audioFormatFlags(const Bytes& record) {
+    std::uint32_t flags = 0;
+    if (record.size() >= kAudioFlagsOffset + sizeof flags) std::memcpy(&flags, &record[kAudioFlagsOffset], sizeof flags);
+    return flags;
+}
+
 Json descriptionFigures(const Value& description) {
     if (description.isNil()) return nullptr;
     Json figures;
@@ -129,9 +144,11 @@ Json descriptionFigures(const Value& description) {
     figures["format"] = codeText(description.get("format"));
     figures["sizeOfDescription"] = description.get("sizeOfDescription").asInt();
     // The description's own bytes, which hold figures its class shows no property for (the flags).
-    const auto bytes = static_cast<std::size_t>(description.get("sizeOfDescription").asInt());
-    figures["descriptionData"] = hexOf(description.get("descriptionData").get("ptr").bytes(bytes));
+    const auto size = static_cast<std::size_t>(description.get("sizeOfDescription").asInt());
+    const Bytes bytes = description.get("descriptionData").get("ptr").bytes(size);
+    figures["descriptionData"] = hexOf(bytes);
     if (description.isA("ZELPlgAudioDescription")) {
+        figures["formatFlags"] = audioFormatFlags(bytes);
         figures["sampleRate"] = description.get("sampleRate").asDouble();
         for (const char* name :
              {"bytesPerPacket", "framesPerPacket", "bytesPerFrame", "channelsPerFrame", "bitsPerChannel"}) {
@@ -261,7 +278,121 @@ void appendText(std::string& text, const Json& figures, int depth) {
     }
 }
 
-std::string readable(const Json& figures) {
+// ---- the summary: what a reader of media looks for first ------------------------------------------
+
+// "00:01:02.345"
+std::string clockText(double seconds) {
+    const auto thousandths = static_cast<long long>(std::llround(seconds * 1000.0));
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", thousandths / 3600000, thousandths / 60000 % 60,
+                  thousandths / 1000 % 60, thousandths % 1000);
+    return text;
+}
+
+// Bits per second of `bytes` over `seconds` in kb/s as FFmpeg's tools print it (whole kb/s, cut), "-" without a duration.
+std::string bitRateText(std::int64_t bytes, double seconds) {
+    if (!(seconds > 0.0)) return "-";
+    const auto bitsPerSecond = static_cast<long long>(static_cast<double>(bytes) * 8.0 / seconds);
+    return std::to_string(bitsPerSecond / 1000) + " kb/s";
+}
+
+// The value of the first tag of `key` (any case) without a language, empty when there is none.
+std::string tagValue(const Json& items, const std::string& key) {
+    for (const Json& item : items) {
+        if (item["key"].is_string() && item["value"].is_string() && item["regionCode"] == "" &&
+            strcasecmp(item["key"].get<std::string>().c_str(), key.c_str()) == 0) {
+            return item["value"].get<std::string>();
+        }
+    }
+    return {};
+}
+
+// Seconds of a "DURATION" tag as Matroska writes it ("00:00:01.234000000"), 0 when there is none.
+double taggedSeconds(const Json& items) {
+    const std::string text = tagValue(items, "DURATION");
+    unsigned hours = 0, minutes = 0;
+    double seconds = 0.0;
+    if (std::sscanf(text.c_str(), "%u:%u:%lf", &hours, &minutes, &seconds) != 3) return 0.0;
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// A linear PCM sample layout from the description's format flags: "signed 16-bit little-endian".
+std::string pcmSampleText(const Json& description) {
+    const auto flags = description["formatFlags"].get<std::uint32_t>();
+    const bool isFloat = (flags & 1u) != 0, bigEndian = (flags & 2u) != 0, isSigned = (flags & 4u) != 0;
+    const bool planar = (flags & 0x20u) != 0;
+    const auto bits = description["bitsPerChannel"].get<std::int64_t>();
+    std::string text = std::string(isFloat ? "float" : isSigned ? "signed" : "unsigned") + " " + std::to_string(bits) +
+                       "-bit";
+    if (bits > 8) text += bigEndian ? " big-endian" : " little-endian";
+    return text + (planar ? ", planar" : "");
+}
+
+void appendLine(std::string& text, int depth, const std::string& name, const std::string& value) {
+    text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + name + ": " + value + "\n";
+}
+
+void appendTags(std::string& text, int depth, const Json& items) {
+    for (const Json& item : items) text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "tag " + itemText(item) + "\n";
+}
+
+void appendDescriptionSummary(std::string& text, const Json& description) {
+    if (description.is_null()) return;
+    appendLine(text, 2, "format", description["format"].get<std::string>());
+    if (description["class"] == "ZELPlgAudioDescription") {
+        appendLine(text, 2, "sample rate", std::to_string(std::llround(description["sampleRate"].get<double>())) + " Hz");
+        appendLine(text, 2, "channels", scalarText(description["channelsPerFrame"]));
+        // Only linear PCM fills its packets' bytes; its flags then give the sample layout.
+        if (description["bytesPerPacket"].get<std::int64_t>() > 0) {
+            appendLine(text, 2, "sample format", pcmSampleText(description));
+        } else if (description["bitsPerChannel"].get<std::int64_t>() > 0) {
+            appendLine(text, 2, "bits per sample", scalarText(description["bitsPerChannel"]));
+        }
+        if (description["framesPerPacket"].get<std::int64_t>() > 1) {
+            appendLine(text, 2, "frames per packet", scalarText(description["framesPerPacket"]));
+        }
+    } else if (description["class"] == "ZELPlgVideoDescription") {
+        const Json& size = description["dimensions"];
+        appendLine(text, 2, "size", std::to_string(std::llround(size["width"].get<double>())) + "x" +
+                                        std::to_string(std::llround(size["height"].get<double>())));
+        appendLine(text, 2, "bits per pixel", scalarText(description["bitsDepth"]));
+        if (description["samplesCount"].get<std::int64_t>() > 0) {
+            appendLine(text, 2, "frames", scalarText(description["samplesCount"]));
+        }
+    }
+}
+
+void appendTrackSummary(std::string& text, const Json& track, double fileSeconds) {
+    text += "  track " + scalarText(track["index"]) + ": " + scalarText(track["kind"]) + ", " + scalarText(track["codec"]) + "\n";
+    if (!track["name"].get<std::string>().empty()) appendLine(text, 2, "title", track["name"].get<std::string>());
+    const std::string language = tagValue(track["metadata"], "language");
+    if (!language.empty()) appendLine(text, 2, "language", language);
+    const double seconds = taggedSeconds(track["metadata"]);
+    if (seconds > 0.0) appendLine(text, 2, "duration", clockText(seconds));
+    appendDescriptionSummary(text, track["description"]);
+    if (track.contains("samplesTable") && !track["samplesTable"].is_null()) {
+        const Json& table = track["samplesTable"];
+        appendLine(text, 2, "packets", scalarText(table["count"]) + " (" + scalarText(table["size"]) + " bytes)");
+        appendLine(text, 2, "bit rate", bitRateText(table["size"].get<std::int64_t>(), seconds > 0.0 ? seconds : fileSeconds));
+    }
+    appendTags(text, 2, track["metadata"]);
+}
+
+// The figures people look for first; the rest (the containers' flags, the raw description bytes,
+// the dates) only with --all.
+std::string summary(const Json& figures) {
+    std::string text = figures["file"].get<std::string>() + "\n";
+    const double seconds = figures["length"].get<double>();
+    appendLine(text, 1, "duration", clockText(seconds));
+    appendLine(text, 1, "size", scalarText(figures["size"]) + " bytes");
+    appendLine(text, 1, "bit rate", bitRateText(figures["size"].get<std::int64_t>(), seconds));
+    appendTags(text, 1, figures["metadata"]);
+    for (const Json& track : figures["tracks"]) appendTrackSummary(text, track, seconds);
+    return text;
+}
+
+std::string readable(const Json& figures, bool all) {
+    if (!all) return summary(figures);
     std::string text = figures["file"].get<std::string>() + "\n";
     Json rest = figures;
     rest.erase("file");
@@ -278,7 +409,7 @@ int runProbe(const ProbeRequest& request) {
             if (request.json) {
                 all.push_back(std::move(figures));
             } else {
-                writeOut(readable(figures));
+                writeOut(readable(figures, request.all));
             }
         });
     });
@@ -295,9 +426,21 @@ std::vector<Command> addProbeCommands(CLI::App& app) {
                  "descriptions and tags");
     probe->add_flag("--json", request->json, "Print JSON (an array with one object per file)");
     probe->add_flag("--samples", request->samples,
-                    "Also read every packet: each track's samples table (first offset, bytes, count) and size");
+                    "Also read every packet: each track's samples table (first offset, bytes, count), size and "
+                    "bit rate");
+    probe->add_flag("--all", request->all,
+                    "Print every figure the plugin gives (the containers' flags and dates, the descriptions' "
+                    "own bytes and resolutions), as --json does");
     probe->add_option("FILE", request->files, "Media files (- for standard input)")->required();
-    probe->footer(exitCodesHelp("a file could not be read as media (the plugin's status and reason are "
+    probe->footer(
+        "The text shows per file its duration, size, overall bit rate (its bytes over its duration) and tags; per "
+        "track its kind, codec, title, language, duration (where the container tags it, as Matroska does), "
+        "sample description (audio: rate, channels, sample format of linear PCM or bits per sample; video: "
+        "size, bits per pixel, frames where the container counts them), tags, and with --samples its packets "
+        "and bit rate.\nNot available through the media plugin: the container format's name, a track's duration "
+        "where no tag gives it, frame rates, pixel formats and colour ranges, channel layout names and the "
+        "sample format of compressed audio.\n\n" +
+        exitCodesHelp("a file could not be read as media (the plugin's status and reason are "
                                 "printed), or its packets could not be read whole"));
     return {{probe, [request] { return runProbe(*request); }}};
 }
