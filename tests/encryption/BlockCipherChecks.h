@@ -37,6 +37,16 @@ const std::vector<std::size_t>& differentialLengths();
 void checkAgainstReference(ZEL::ZELEncryption::ZELBlockCipher& cipher, const ReferenceBlockCipher& reference,
                            std::mt19937_64& rng);
 
+// A library's keyed context kept alive by the two functions that use it.
+template <typename Context>
+ReferenceBlockCipher referenceAround(std::size_t blockLength, std::shared_ptr<Context> context,
+                                     void (*encrypt)(Context&, const std::uint8_t*, std::uint8_t*),
+                                     void (*decrypt)(Context&, const std::uint8_t*, std::uint8_t*)) {
+    return {blockLength,
+            [context, encrypt](const std::uint8_t* in, std::uint8_t* out) { encrypt(*context, in, out); },
+            [context, decrypt](const std::uint8_t* in, std::uint8_t* out) { decrypt(*context, in, out); }};
+}
+
 // One-block primitives of the installed libraries, keyed with exactly `key` (already fitted).
 ReferenceBlockCipher opensslBlockCipher(const std::string& name,
                                         const Bytes& key);  // EVP name, "AES-128-ECB"

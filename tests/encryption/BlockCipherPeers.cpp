@@ -27,16 +27,6 @@ namespace zeltest {
 
 namespace {
 
-// A keyed context kept alive by the two functions that use it.
-template <typename Context>
-ReferenceBlockCipher referenceAround(std::size_t blockLength, std::shared_ptr<Context> context,
-                                     void (*encrypt)(Context&, const std::uint8_t*, std::uint8_t*),
-                                     void (*decrypt)(Context&, const std::uint8_t*, std::uint8_t*)) {
-    return {blockLength,
-            [context, encrypt](const std::uint8_t* in, std::uint8_t* out) { encrypt(*context, in, out); },
-            [context, decrypt](const std::uint8_t* in, std::uint8_t* out) { decrypt(*context, in, out); }};
-}
-
 // ---- Crypto++ ----------------------------------------------------------------------------------
 
 struct CryptoppContexts {
