@@ -1,6 +1,6 @@
-// AES: the FIPS-197 and SP 800-38A known answers and differential tests against OpenSSL, Botan and
-// nettle, run in every implementation the processor has; the multi-block paths against single
-// blocks; the key-size, round and naming rules.
+// AES beyond the checks every block cipher gets (BlockCipherSuite.cpp): chained runs of every
+// implementation against the portable one, which implementations can be selected, and the key-size,
+// round and naming rules.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "BlockCipherChecks.h"
 #include "TestSupport.h"
 #include "block/ZELAdvancedEncryptionStandard.h"
 
@@ -46,41 +45,6 @@ class AESImplementation : public ::testing::TestWithParam<Implementation> {
   private:
     Implementation m_previous = AES::selectedImplementation();
 };
-
-TEST_P(AESImplementation, ReproducesThePublishedVectors) {
-    const std::size_t checked =
-        checkKnownAnswers("block/aes.vec", [](const ZELRawData& key) { return std::make_unique<AES>(key); });
-    EXPECT_EQ(checked, 11u);
-}
-
-std::vector<Peer> aesPeers() {
-    return {{"OpenSSL",
-             [](const Bytes& key) {
-                 return opensslBlockCipher("AES-" + std::to_string(key.size() * 8) + "-ECB", key);
-             }},
-            {"Botan",
-             [](const Bytes& key) { return botanBlockCipher("AES-" + std::to_string(key.size() * 8), key); }},
-            {"nettle", [](const Bytes& key) {
-                 return nettleBlockCipher("aes" + std::to_string(key.size() * 8), key);
-             }}};
-}
-
-// Random keys of every length class: the constructor with key chooses the size from the length,
-// and a cipher made without key keeps 128 bits (or the size set before the key).
-TEST_P(AESImplementation, MatchesTheLibrariesInEveryModeAndForm) {
-    std::mt19937_64 rng(0xAE5AE5);
-    checkStandardKeyInstallations<AES>(aesPeers(), 256, rng);
-}
-
-// The multi-block entry point against one block at a time, for every run length up to past the
-// widest batch (so every tail is taken), in both directions, out of place and in place.
-TEST_P(AESImplementation, BlockRunsMatchSingleBlocks) {
-    std::mt19937_64 rng(0xB10C5);
-    for (std::size_t keyLength : {16, 24, 32}) {
-        SCOPED_TRACE(std::to_string(keyLength) + "-byte key");
-        checkBlockRunsMatchSingleBlocks(AES(rawData(randomBytes(rng, keyLength))), 40, rng);
-    }
-}
 
 // CBC and CFB runs of every length up to past three of the widest decryption steps (32 blocks), so
 // each split between whole steps and the rest is taken, against the portable tables.

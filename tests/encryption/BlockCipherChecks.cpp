@@ -45,16 +45,6 @@ void checkOneKnownAnswer(ZEL::ZELEncryption::ZELBlockCipher& cipher, const Bytes
     EXPECT_TRUE(ok);
 }
 
-// A key schedule of a library kept alive by the functions that use it.
-template <typename Context>
-ReferenceBlockCipher referenceOf(std::size_t blockLength, std::shared_ptr<Context> context,
-                                 void (*encrypt)(Context&, const std::uint8_t*, std::uint8_t*),
-                                 void (*decrypt)(Context&, const std::uint8_t*, std::uint8_t*)) {
-    return {blockLength,
-            [context, encrypt](const std::uint8_t* in, std::uint8_t* out) { encrypt(*context, in, out); },
-            [context, decrypt](const std::uint8_t* in, std::uint8_t* out) { decrypt(*context, in, out); }};
-}
-
 struct OpenSSLContexts {
     std::size_t blockLength = 0;
     EVP_CIPHER_CTX* encrypt = EVP_CIPHER_CTX_new();
@@ -135,7 +125,7 @@ ReferenceBlockCipher opensslBlockCipher(const std::string& name, const Bytes& ke
             throw std::runtime_error("OpenSSL refused the key for " + name);
         EVP_CIPHER_CTX_set_padding(context, 0);
     }
-    return referenceOf<OpenSSLContexts>(
+    return referenceAround<OpenSSLContexts>(
         contexts->blockLength, contexts,
         [](OpenSSLContexts& c, const std::uint8_t* in, std::uint8_t* out) {
             opensslBlock(c.encrypt, c.blockLength, in, out);
@@ -148,7 +138,7 @@ ReferenceBlockCipher opensslBlockCipher(const std::string& name, const Bytes& ke
 ReferenceBlockCipher botanBlockCipher(const std::string& name, const Bytes& key) {
     std::shared_ptr<Botan::BlockCipher> cipher(Botan::BlockCipher::create_or_throw(name));
     cipher->set_key(key.data(), key.size());
-    return referenceOf<Botan::BlockCipher>(
+    return referenceAround<Botan::BlockCipher>(
         cipher->block_size(), cipher,
         [](Botan::BlockCipher& c, const std::uint8_t* in, std::uint8_t* out) { c.encrypt_n(in, out, 1); },
         [](Botan::BlockCipher& c, const std::uint8_t* in, std::uint8_t* out) { c.decrypt_n(in, out, 1); });
@@ -165,7 +155,7 @@ ReferenceBlockCipher nettleBlockCipher(const std::string& name, const Bytes& key
     contexts->decrypt.resize(contexts->meta->context_size);
     contexts->meta->set_encrypt_key(contexts->encrypt.data(), key.data());
     contexts->meta->set_decrypt_key(contexts->decrypt.data(), key.data());
-    return referenceOf<NettleContexts>(
+    return referenceAround<NettleContexts>(
         contexts->meta->block_size, contexts,
         [](NettleContexts& c, const std::uint8_t* in, std::uint8_t* out) {
             c.meta->encrypt(c.encrypt.data(), c.meta->block_size, out, in);

@@ -1,6 +1,6 @@
-// Checks shared by the AES and Camellia suites, written for any block cipher: the known-answer
-// runner over a vector file, the differential comparison with the reference model around an
-// established library's one-block primitive, and those primitives themselves.
+// Checks of the block-cipher suite, written for any block cipher: the known-answer runner over a
+// vector file, the differential comparison with the reference model around an established library's
+// one-block primitive, the generic libraries' primitives, and runs of blocks against single blocks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,45 +37,22 @@ const std::vector<std::size_t>& differentialLengths();
 void checkAgainstReference(ZEL::ZELEncryption::ZELBlockCipher& cipher, const ReferenceBlockCipher& reference,
                            std::mt19937_64& rng);
 
+// A library's keyed context kept alive by the two functions that use it.
+template <typename Context>
+ReferenceBlockCipher referenceAround(std::size_t blockLength, std::shared_ptr<Context> context,
+                                     void (*encrypt)(Context&, const std::uint8_t*, std::uint8_t*),
+                                     void (*decrypt)(Context&, const std::uint8_t*, std::uint8_t*)) {
+    return {blockLength,
+            [context, encrypt](const std::uint8_t* in, std::uint8_t* out) { encrypt(*context, in, out); },
+            [context, decrypt](const std::uint8_t* in, std::uint8_t* out) { decrypt(*context, in, out); }};
+}
+
 // One-block primitives of the installed libraries, keyed with exactly `key` (already fitted).
 ReferenceBlockCipher opensslBlockCipher(const std::string& name,
                                         const Bytes& key);  // EVP name, "AES-128-ECB"
 ReferenceBlockCipher botanBlockCipher(const std::string& name,
                                       const Bytes& key);  // "AES-128", "Camellia-192"
 ReferenceBlockCipher nettleBlockCipher(const std::string& name, const Bytes& key);  // "aes128", "camellia256"
-
-// A library and its primitive for a fitted key.
-struct Peer {
-    std::string library;
-    std::function<ReferenceBlockCipher(const Bytes& key)> make;
-};
-
-// A cipher of the standard key installation against each peer, keyed the three ways the host keys
-// it: with a key at construction (the key's length chooses 128, 192 or 256 bits), without one and
-// then given a key (128 bits), and sized to `sizeFirstBits` before the key; random keys of every
-// length class.
-template <typename Cipher>
-void checkStandardKeyInstallations(const std::vector<Peer>& peers, std::uint64_t sizeFirstBits,
-                                   std::mt19937_64& rng) {
-    for (const Peer& peer : peers) {
-        SCOPED_TRACE(peer.library);
-        for (std::size_t keyLength : {1, 16, 17, 24, 25, 32, 40}) {
-            SCOPED_TRACE("key of " + std::to_string(keyLength) + " bytes");
-            const Bytes key = randomBytes(rng, keyLength);
-            Cipher withKey(rawData(key));
-            checkAgainstReference(withKey, peer.make(fitKey(key, standardKeyBytes(keyLength))), rng);
-
-            Cipher keyedLater;
-            keyedLater.key(rawData(key));
-            checkAgainstReference(keyedLater, peer.make(fitKey(key, 16)), rng);
-
-            Cipher sizedFirst;
-            sizedFirst.keySize(sizeFirstBits);
-            sizedFirst.key(rawData(key));
-            checkAgainstReference(sizedFirst, peer.make(fitKey(key, sizeFirstBits / 8)), rng);
-        }
-    }
-}
 
 // The multi-block entry point against one block at a time, for every run length up to
 // `maxBlocks` (past the widest batch, so every tail is taken), in both directions, out of place

@@ -1,5 +1,5 @@
-// Camellia: the RFC 3713 and NTT/NESSIE known answers, differential tests against OpenSSL, Botan
-// and nettle, the multi-block path against single blocks, and the key-size and naming rules.
+// Camellia beyond the checks every block cipher gets (BlockCipherSuite.cpp): the key-size, group
+// and naming rules.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "BlockCipherChecks.h"
 #include "TestSupport.h"
 #include "block/ZELCamellia.h"
 
@@ -16,39 +15,6 @@ using namespace ZEL::ZELEncryption;
 using namespace zeltest;
 
 namespace {
-
-TEST(Camellia_Vectors, ReproducesThePublishedVectors) {
-    const std::size_t checked = checkKnownAnswers(
-        "block/camellia.vec", [](const ZELRawData& key) { return std::make_unique<ZELCamellia>(key); });
-    EXPECT_EQ(checked, 11u);
-}
-
-std::vector<Peer> camelliaPeers() {
-    return {{"OpenSSL",
-             [](const Bytes& key) {
-                 return opensslBlockCipher("CAMELLIA-" + std::to_string(key.size() * 8) + "-ECB", key);
-             }},
-            {"Botan",
-             [](const Bytes& key) {
-                 return botanBlockCipher("Camellia-" + std::to_string(key.size() * 8), key);
-             }},
-            {"nettle", [](const Bytes& key) {
-                 return nettleBlockCipher("camellia" + std::to_string(key.size() * 8), key);
-             }}};
-}
-
-TEST(Camellia_Differential, MatchesTheLibrariesInEveryModeAndForm) {
-    std::mt19937_64 rng(0xCA3E11A);
-    checkStandardKeyInstallations<ZELCamellia>(camelliaPeers(), 192, rng);
-}
-
-TEST(Camellia_Blocks, BlockRunsMatchSingleBlocks) {
-    std::mt19937_64 rng(0xB10C);
-    for (std::size_t keyLength : {16, 24, 32}) {
-        SCOPED_TRACE(std::to_string(keyLength) + "-byte key");
-        checkBlockRunsMatchSingleBlocks(ZELCamellia(rawData(randomBytes(rng, keyLength))), 140, rng);
-    }
-}
 
 struct KeySizeCase {
     std::size_t keyLength;

@@ -1,4 +1,5 @@
-// The table of AES-candidate ciphers and Lucifer that the candidate test suites run over.
+// The AES-candidate ciphers and Lucifer whose key rules CandidateKeyRulesTest.cpp checks (their
+// vectors, round trips and libraries are rows of BlockCipherTable.h).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,6 @@
 struct CandidateCipher {
     const char* id;                     // test-name suffix
     const char* className;              // className() and objectName()
-    const char* vectorFile;             // under tests/data
     const char* nameWithoutKey;         // algorithmName() after defaultStatus()
     std::vector<std::size_t> keyBytes;  // accepted key sizes in bytes
     std::function<std::unique_ptr<ZEL::ZELEncryption::ZELBlockCipher>()> make;
@@ -32,11 +32,10 @@ inline std::ostream& operator<<(std::ostream& stream, const CandidateCipher& inf
 }
 
 template <typename Cipher>
-CandidateCipher candidate(const char* id, const char* vectorFile, const char* nameWithoutKey,
+CandidateCipher candidate(const char* id, const char* nameWithoutKey,
                           std::vector<std::size_t> keyBytes = {16, 24, 32}) {
     return {id,
             Cipher::objectName(),
-            vectorFile,
             nameWithoutKey,
             std::move(keyBytes),
             [] { return std::make_unique<Cipher>(); },
@@ -46,14 +45,14 @@ CandidateCipher candidate(const char* id, const char* vectorFile, const char* na
 inline const std::vector<CandidateCipher>& candidateCiphers() {
     using namespace ZEL::ZELEncryption;
     static const std::vector<CandidateCipher> ciphers = {
-        candidate<ZELCast256>("CAST256", "block/cast256.vec", "CAST-256"),
-        candidate<ZELSerpent>("Serpent", "block/serpent.vec", "SERPENT"),
-        candidate<ZELSaferPlus>("SaferPlus", "block/saferplus.vec", "SAFER+"),
-        candidate<ZELMars>("Mars", "block/mars.vec", "MARS-256"),
-        candidate<ZELMagenta>("Magenta", "block/magenta.vec", "MAGENTA-256"),
-        candidate<ZELFrog>("Frog", "block/frog.vec", "FROG-256"),
-        candidate<ZELE2>("E2", "block/e2.vec", "E2-256"),
-        candidate<ZELLucifer>("Lucifer", "block/lucifer.vec", "LUCIFER", {16}),
+        candidate<ZELCast256>("CAST256", "CAST-256"),
+        candidate<ZELSerpent>("Serpent", "SERPENT"),
+        candidate<ZELSaferPlus>("SaferPlus", "SAFER+"),
+        candidate<ZELMars>("Mars", "MARS-256"),
+        candidate<ZELMagenta>("Magenta", "MAGENTA-256"),
+        candidate<ZELFrog>("Frog", "FROG-256"),
+        candidate<ZELE2>("E2", "E2-256"),
+        candidate<ZELLucifer>("Lucifer", "LUCIFER", {16}),
     };
     return ciphers;
 }

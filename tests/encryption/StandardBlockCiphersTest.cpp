@@ -1,5 +1,5 @@
-// The rules of DES, Triple DES, Blowfish, Twofish, XTEA and RC5 around their block functions: names
-// and defaults, the key size chosen by the constructor, how keys are fitted, unavailable key sizes,
+// The rules of DES, Triple DES, Blowfish, Twofish, XTEA and RC5 around their block functions beyond
+// the checks every block cipher gets (BlockCipherSuite.cpp): the key size chosen by the constructor, how keys are fitted, unavailable key sizes,
 // RC5's rounds, resets, and what clones and copies carry.
 #include <gtest/gtest.h>
 
@@ -41,38 +41,9 @@ std::string describe(const ZELObject& object) {
     return text.str();
 }
 
-// ---- names and defaults ------------------------------------------------------------------------
+// ---- defaults ----------------------------------------------------------------------------------
 
-template <typename Cipher>
-void expectIdentity(const char* className, const char* name, std::uint64_t blockBits,
-                    std::uint32_t maxKeyBits, std::uint64_t keyBits) {
-    SCOPED_TRACE(className);
-    const Cipher cipher;
-    EXPECT_STREQ(Cipher::objectName(), className);
-    EXPECT_STREQ(cipher.className(), className);
-    EXPECT_TRUE(cipher.isA(className));
-    EXPECT_TRUE(cipher.isA("ZELBlockCipher"));
-    EXPECT_TRUE(cipher.isA("ZELBaseEncryptor"));
-    EXPECT_FALSE(cipher.isA("ZELObject"));
-    EXPECT_STREQ(cipher.algorithmName(), name);
-    EXPECT_EQ(cipher.blockSize(), blockBits);
-    EXPECT_EQ(cipher.maxKeyBitsSize(), maxKeyBits);
-    EXPECT_EQ(cipher.keySize(), keyBits);
-    const ZELBlockCipher& base = cipher;  // the size a cipher says it takes, also through the base
-    EXPECT_EQ(base.keySize(), keyBits);
-    EXPECT_NE(describe(cipher).find("<keyLength>" + std::to_string(keyBits) + "</keyLength>"), std::string::npos);
-    EXPECT_EQ(cipher.mode(), ZELBlockCipher::kModeECB);
-    EXPECT_FALSE(cipher.isValid());  // no key yet
-}
-
-TEST(StandardBlockCiphers, NamesSizesAndTheKeySizeOfACipherMadeWithoutKey) {
-    expectIdentity<ZELDataEncryptionStandard>("ZELDataEncryptionStandard", "DES", 64, 56, 56);
-    expectIdentity<ZELTripleDataEncryptionStandard>("ZELTripleDataEncryptionStandard", "3-DES-112", 64, 168,
-                                                    112);
-    expectIdentity<ZELBlowfish>("ZELBlowfish", "BLOWFISH", 64, 448, 0);
-    expectIdentity<ZELTwofish>("ZELTwofish", "TWOFISH", 128, 256, 1280);
-    expectIdentity<ZELXtea>("ZELXtea", "XTEA", 64, 128, 128);
-    expectIdentity<ZELRC5>("ZELRC5", "RC5", 64, 256, 128);
+TEST(ZELRC5, MadeWithoutKeyHasTwelveRounds) {
     EXPECT_EQ(ZELRC5().rounds(), 12u);
 }
 
@@ -394,32 +365,11 @@ TEST(ZELRC5, CopiesCarryTheRoundsAndResetsRestoreTheDefaults) {
 
 // ---- every cipher ------------------------------------------------------------------------------
 
-// Copying is refused across classes, and a cipher and its clone encrypt alike in every mode.
-TEST(StandardBlockCiphers, ClonesEncryptAlikeAndCopiesStayWithinTheClass) {
-    const Bytes key = sequence(16, 0x21);
-    std::unique_ptr<ZELBlockCipher> ciphers[] = {
-        std::make_unique<ZELDataEncryptionStandard>(rawData(key)),
-        std::make_unique<ZELTripleDataEncryptionStandard>(rawData(key)),
-        std::make_unique<ZELBlowfish>(rawData(key)),
-        std::make_unique<ZELTwofish>(rawData(key)),
-        std::make_unique<ZELXtea>(rawData(key)),
-        std::make_unique<ZELRC5>(rawData(key)),
-    };
-    const Bytes data = sequence(70);
-    for (const auto& cipher : ciphers) {
-        SCOPED_TRACE(cipher->className());
-        for (int mode = 1; mode <= 3; ++mode) {
-            cipher->mode(mode);
-            std::unique_ptr<ZELObject> clone(cipher->clone());
-            ASSERT_NE(clone, nullptr);
-            const auto& cloned = dynamic_cast<const ZELBlockCipher&>(*clone);
-            EXPECT_EQ(toHex(encryptBuffer(cloned, data)), toHex(encryptBuffer(*cipher, data)))
-                << "mode " << mode;
-        }
-    }
+// Copying is refused across classes: the cipher keeps its key.
+TEST(StandardBlockCiphers, CopiesStayWithinTheClass) {
     ZELXtea xtea(rawData(sequence(16, 0x77)));
     const Bytes before = cipherKeyOf(xtea);
-    xtea.copy(*ciphers[5]);  // an RC5 cipher: refused
+    xtea.copy(ZELRC5(rawData(sequence(16, 0x21))));
     EXPECT_EQ(toHex(cipherKeyOf(xtea)), toHex(before));
 }
 

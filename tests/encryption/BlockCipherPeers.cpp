@@ -1,10 +1,12 @@
-#include "StandardBlockPeers.h"
+#include "BlockCipherPeers.h"
 
 #include <cryptopp/algparam.h>
 #include <cryptopp/argnames.h>
 #include <cryptopp/blowfish.h>
+#include <cryptopp/cast.h>
 #include <cryptopp/des.h>
 #include <cryptopp/rc5.h>
+#include <cryptopp/serpent.h>
 #include <cryptopp/tea.h>
 #include <cryptopp/twofish.h>
 #include <gcrypt.h>
@@ -13,6 +15,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -23,16 +26,6 @@
 namespace zeltest {
 
 namespace {
-
-// A keyed context kept alive by the two functions that use it.
-template <typename Context>
-ReferenceBlockCipher referenceAround(std::size_t blockLength, std::shared_ptr<Context> context,
-                                     void (*encrypt)(Context&, const std::uint8_t*, std::uint8_t*),
-                                     void (*decrypt)(Context&, const std::uint8_t*, std::uint8_t*)) {
-    return {blockLength,
-            [context, encrypt](const std::uint8_t* in, std::uint8_t* out) { encrypt(*context, in, out); },
-            [context, decrypt](const std::uint8_t* in, std::uint8_t* out) { decrypt(*context, in, out); }};
-}
 
 // ---- Crypto++ ----------------------------------------------------------------------------------
 
@@ -128,6 +121,8 @@ ReferenceBlockCipher cryptoppBlockCipher(const std::string& name, const Bytes& k
     if (name == "Twofish") return cryptoppKeyed<CryptoPP::Twofish>(key, 0);
     if (name == "XTEA") return cryptoppKeyed<CryptoPP::XTEA>(key, 0);
     if (name == "RC5") return cryptoppKeyed<CryptoPP::RC5>(key, rounds);
+    if (name == "Serpent") return cryptoppKeyed<CryptoPP::Serpent>(key, 0);
+    if (name == "CAST-256") return cryptoppKeyed<CryptoPP::CAST256>(key, 0);
     throw std::runtime_error("no Crypto++ cipher " + name);
 }
 
@@ -235,6 +230,55 @@ ReferenceBlockCipher opensslBlowfish(const Bytes& key) {
         [](OpenSSLContexts& c, const std::uint8_t* in, std::uint8_t* out) {
             opensslStep(c.decrypt, in, out);
         });
+}
+
+ReferenceBlockCipher tomcryptSaferPlus(const Bytes& key) {
+    // The key structure is sized by libtomcrypt's build configuration, which its installed headers
+    // need not repeat: give it generous room.
+    constexpr std::size_t kRoom = 1 << 16;
+    std::shared_ptr<symmetric_key> state(
+        static_cast<symmetric_key*>(::operator new(std::max(sizeof(symmetric_key), kRoom))),
+        [](symmetric_key* k) { ::operator delete(k); });
+    if (saferp_setup(key.data(), static_cast<int>(key.size()), 0, state.get()) != CRYPT_OK) return {};
+    return {16,
+            [state](const std::uint8_t* in, std::uint8_t* out) {
+                std::uint8_t block[16];
+                std::copy(in, in + 16, block);
+                saferp_ecb_encrypt(block, out, state.get());
+            },
+            [state](const std::uint8_t* in, std::uint8_t* out) {
+                std::uint8_t block[16];
+                std::copy(in, in + 16, block);
+                saferp_ecb_decrypt(block, out, state.get());
+            }};
+}
+
+namespace {
+
+// Reverses the bytes of every 32-bit word.
+Bytes swapWords(const std::uint8_t* data, std::size_t length) {
+    Bytes out(data, data + length);
+    for (std::size_t i = 0; i + 4 <= length; i += 4) std::reverse(out.begin() + i, out.begin() + i + 4);
+    return out;
+}
+
+BlockFunction wordSwapped(const BlockFunction& f, std::size_t blockLength) {
+    return [f, blockLength](const std::uint8_t* in, std::uint8_t* out) {
+        Bytes block = swapWords(in, blockLength);
+        f(block.data(), block.data());
+        const Bytes back = swapWords(block.data(), blockLength);
+        std::copy(back.begin(), back.end(), out);
+    };
+}
+
+}  // namespace
+
+ReferenceBlockCipher wordsReversed(const std::function<ReferenceBlockCipher(const Bytes& key)>& peer,
+                                   const Bytes& key) {
+    const ReferenceBlockCipher inner = peer(swapWords(key.data(), key.size()));
+    if (!inner.encryptBlock) return {};
+    return {inner.blockLength, wordSwapped(inner.encryptBlock, inner.blockLength),
+            wordSwapped(inner.decryptBlock, inner.blockLength)};
 }
 
 void loadOpenSSLLegacyProvider() {
