@@ -43,7 +43,14 @@ struct HostCall<R(A...)> {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALresolver resolver) {
+// The one exported symbol: a dllexport on Windows, the default visibility elsewhere.
+#ifdef _WIN32
+#define ZEL_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define ZEL_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" ZEL_PLUGIN_EXPORT void REALPluginMain(REALresolver resolver) {
     if (!(!gResolver && "Plugin loaded twice?")) {
         assertionFailed("!gResolver && \"Plugin loaded twice?\"", __FILE__, __LINE__, __func__);
     }

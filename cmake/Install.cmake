@@ -14,8 +14,9 @@ file(RELATIVE_PATH ZEL_PLUGIN_DIR_FROM_TOOL /root/${CMAKE_INSTALL_BINDIR} /root/
 # A plugin that zel loads: built into and installed in the plugin folder, and listed in the
 # generated table zel reads (by target name and file name).
 function(zel_deliver_plugin target)
-  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZEL_PLUGIN_DIR})
-  install(TARGETS ${target} LIBRARY DESTINATION ${ZEL_PLUGIN_DIR})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZEL_PLUGIN_DIR}
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZEL_PLUGIN_DIR})
+  install(TARGETS ${target} LIBRARY DESTINATION ${ZEL_PLUGIN_DIR} RUNTIME DESTINATION ${ZEL_PLUGIN_DIR})
   set_property(GLOBAL APPEND PROPERTY ZEL_DELIVERED_PLUGINS ${target})
 endfunction()
 

@@ -31,6 +31,8 @@ std::string implementationName(Implementation implementation) {
             return "vaes";
         case Implementation::vaes512:
             return "vaes512";
+        case Implementation::armv8:
+            return "armv8";
     }
     return "unknown";
 }
@@ -53,6 +55,7 @@ TEST_P(AESImplementation, ReproducesThePublishedVectors) {
     EXPECT_EQ(checked, 11u);
 }
 
+#if ZEL_TEST_PEERS
 std::vector<Peer> aesPeers() {
     return {{"OpenSSL",
              [](const Bytes& key) {
@@ -71,6 +74,7 @@ TEST_P(AESImplementation, MatchesTheLibrariesInEveryModeAndForm) {
     std::mt19937_64 rng(0xAE5AE5);
     checkStandardKeyInstallations<AES>(aesPeers(), 256, rng);
 }
+#endif
 
 // The multi-block entry point against one block at a time, for every run length up to past the
 // widest batch (so every tail is taken), in both directions, out of place and in place.
@@ -107,14 +111,14 @@ TEST_P(AESImplementation, ChainedRunsMatchThePortablePath) {
 
 INSTANTIATE_TEST_SUITE_P(AES, AESImplementation,
                          ::testing::Values(Implementation::portable, Implementation::aesni,
-                                           Implementation::vaes, Implementation::vaes512),
+                                           Implementation::vaes, Implementation::vaes512, Implementation::armv8),
                          [](const auto& info) { return implementationName(info.param); });
 
 TEST(AES_Implementations, OnlyAvailableOnesCanBeSelected) {
     const Implementation previous = AES::selectedImplementation();
     EXPECT_TRUE(AES::isImplementationAvailable(Implementation::portable));
-    for (Implementation implementation :
-         {Implementation::portable, Implementation::aesni, Implementation::vaes, Implementation::vaes512}) {
+    for (Implementation implementation : {Implementation::portable, Implementation::aesni, Implementation::vaes,
+                                          Implementation::vaes512, Implementation::armv8}) {
         const bool available = AES::isImplementationAvailable(implementation);
         EXPECT_EQ(AES::selectImplementation(implementation), available);
         if (available) {

@@ -1,6 +1,7 @@
 // Checks shared by the AES and Camellia suites, written for any block cipher: the known-answer
 // runner over a vector file, the differential comparison with the reference model around an
-// established library's one-block primitive, and those primitives themselves.
+// established library's one-block primitive, and those primitives themselves (BlockCipherPeers.cpp,
+// built where the libraries are).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -23,6 +23,7 @@ TEST(Camellia_Vectors, ReproducesThePublishedVectors) {
     EXPECT_EQ(checked, 11u);
 }
 
+#if ZEL_TEST_PEERS
 std::vector<Peer> camelliaPeers() {
     return {{"OpenSSL",
              [](const Bytes& key) {
@@ -41,6 +42,7 @@ TEST(Camellia_Differential, MatchesTheLibrariesInEveryModeAndForm) {
     std::mt19937_64 rng(0xCA3E11A);
     checkStandardKeyInstallations<ZELCamellia>(camelliaPeers(), 192, rng);
 }
+#endif
 
 TEST(Camellia_Blocks, BlockRunsMatchSingleBlocks) {
     std::mt19937_64 rng(0xB10C);

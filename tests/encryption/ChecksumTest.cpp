@@ -1,9 +1,11 @@
 // The fifteen checksums: check values and empty values of every variant (one table), the vector
 // file, buffer and stream forms, a bit-by-bit reference CRC against the table-driven and accelerated
 // paths, Adler-32 against a byte-by-byte reference and zlib, and the object behaviour of the classes.
-#include <gcrypt.h>
 #include <gtest/gtest.h>
+#if ZEL_TEST_PEERS
+#include <gcrypt.h>
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -327,6 +329,7 @@ TEST(Checksum_Adler32, DeferredModuloAndAvx2GiveTheByteByByteResult) {
     }
 }
 
+#if ZEL_TEST_PEERS
 TEST(Checksum_Differential, Crc32JamCrcAndAdler32AgreeWithZlibAndLibgcrypt) {
     ASSERT_NE(gcry_check_version(nullptr), nullptr);
     std::mt19937_64 rng(99);
@@ -346,6 +349,7 @@ TEST(Checksum_Differential, Crc32JamCrcAndAdler32AgreeWithZlibAndLibgcrypt) {
         ASSERT_EQ(zlibCrc, loadBE32(gcrypt)) << length;
     }
 }
+#endif
 
 // ---- the classes as objects ------------------------------------------------------------------------------
 

@@ -2,9 +2,9 @@
 # key-size and naming rules.
 zel_add_test(NAME aes_test
   SRCS AESTest.cpp BlockCipherChecks.cpp
-  DEPS zel_peers
+  PEER_SRCS BlockCipherPeers.cpp
   LABELS kat)
 zel_add_test(NAME camellia_test
   SRCS CamelliaTest.cpp BlockCipherChecks.cpp
-  DEPS zel_peers
+  PEER_SRCS BlockCipherPeers.cpp
   LABELS kat)

@@ -1,6 +1,6 @@
-// AES as FIPS-197 defines it, in two forms giving the same bytes: 32-bit lookup tables (any
-// processor) and the x86 AES instructions (internal/AESNI.cpp, and internal/AESVAES.cpp and
-// AESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian
+// AES as FIPS-197 defines it, in forms giving the same bytes: 32-bit lookup tables (any processor),
+// the x86 AES instructions (internal/AESNI.cpp, and internal/AESVAES.cpp and AESVAES512.cpp for runs
+// of blocks) and the ARMv8 ones (internal/AESARMv8.cpp), chosen at run time. The state is held as four little-endian
 // column words (byte 0 of a column in the low byte), so one key schedule serves both forms: read as
 // bytes, it is what the AES instructions take.
 #include "ZELAdvancedEncryptionStandard.h"
@@ -17,6 +17,10 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define ZEL_AES_X86 1
 #include "internal/AESNI.h"
+#elif defined(__aarch64__)
+#define ZEL_AES_ARMV8 1
+#include "internal/AESARMv8.h"
+#include "internal/ZELArmFeatures.h"
 #endif
 
 namespace ZEL {
@@ -160,6 +164,9 @@ void cryptBlockPortable(const std::uint32_t* keys, int rounds, const byte* in, b
 using Implementation = ZELAdvancedEncryptionStandard::Implementation;
 
 Implementation fastestAvailable() {
+#if defined(ZEL_AES_ARMV8)
+    if (armFeatures().aes) return Implementation::armv8;
+#endif
     const X86Features& cpu = x86Features();
     if (cpu.vaes && cpu.avx512bw) return Implementation::vaes512;
     if (cpu.vaes) return Implementation::vaes;
@@ -177,6 +184,7 @@ const aesni::WideRuns* wideRuns(Implementation implementation) {
             return &aesni::vaes256Runs();
         case Implementation::aesni:
         case Implementation::portable:
+        case Implementation::armv8:
             break;
     }
     return nullptr;
@@ -257,6 +265,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, boo
             aesni::encryptBlock(m_roundKeys, m_rounds, in, out);
         return;
     }
+#elif defined(ZEL_AES_ARMV8)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlock : armv8::encryptBlock)(m_roundKeys, m_rounds, in, out);
+        return;
+    }
 #endif
     cryptBlockPortable(m_roundKeys, m_rounds, in, out, decrypt);
 }
@@ -270,6 +283,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, st
     }
     if (m_implementation == Implementation::aesni) {
         (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
+        return;
+    }
+#elif defined(ZEL_AES_ARMV8)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlocks : armv8::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
         return;
     }
 #endif
@@ -289,6 +307,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
+#elif defined(ZEL_AES_ARMV8)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlocksCBC : armv8::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
+    }
 #endif
     ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, decrypt);
 }
@@ -304,6 +327,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out,
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
+#elif defined(ZEL_AES_ARMV8)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlocksCFB : armv8::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
+    }
 #endif
     ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, decrypt);
 }
@@ -313,6 +341,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlockCBC(const byte* in, byte* out, 
 #if defined(ZEL_AES_X86)
     if (!decrypt && m_implementation != Implementation::portable) {
         aesni::encryptBlockCBC(m_roundKeys, m_rounds, in, out, iv);
+        return;
+    }
+#elif defined(ZEL_AES_ARMV8)
+    if (!decrypt && m_implementation == Implementation::armv8) {
+        armv8::encryptBlockCBC(m_roundKeys, m_rounds, in, out, iv);
         return;
     }
 #endif
@@ -335,6 +368,12 @@ bool ZELAdvancedEncryptionStandard::isImplementationAvailable(Implementation imp
             return x86Features().vaes;
         case Implementation::vaes512:
             return x86Features().vaes && x86Features().avx512bw;
+        case Implementation::armv8:
+#if defined(ZEL_AES_ARMV8)
+            return armFeatures().aes;
+#else
+            return false;
+#endif
     }
     return false;
 }
