@@ -120,6 +120,7 @@ if [ $run_tests -eq 1 ]; then
   windows=$!
   ctest --test-dir build-arm64 -j"$jobs" -LE "long|emulated-long" --output-on-failure > build-arm64/ctest.log 2>&1 || status=1
   wait $windows || status=1
+  ctest --test-dir build -R '^engine_answers$' > build/ctest-answers.log 2>&1 || status=1
   WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true
   for folder in build-arm64 build-windows; do
     echo "$folder: $(grep -E '^[0-9]+% tests passed' $folder/ctest.log || echo 'ctest did not finish')"
