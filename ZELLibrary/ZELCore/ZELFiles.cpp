@@ -532,14 +532,12 @@ std::string resolvedPath(const char* path) {
 }
 
 // A file open elsewhere cannot be replaced on Windows: the move fails and the output stays as it
-// was. ReplaceFileW keeps the replaced file's attributes and security, as the POSIX form keeps its
-// mode and owner.
-bool moveInPlace(const std::string& temporary, const std::string& target, bool replaces) {
+// was. (ReplaceFileW would keep the replaced file's security descriptor too, but may leave a file
+// of its own behind when it fails.)
+bool moveInPlace(const std::string& temporary, const std::string& target) {
     const std::wstring from = widePath(temporary.c_str()), to = widePath(target.c_str());
-    const bool moved = replaces ? ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                                 nullptr, nullptr) != 0
-                                : ::MoveFileExW(from.c_str(), to.c_str(),
-                                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool moved =
+        ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!moved) errno = ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
     return moved;
 }
@@ -549,7 +547,7 @@ std::string resolvedPath(const char* path) {
     return real != nullptr ? std::string(real.get()) : std::string();
 }
 
-bool moveInPlace(const std::string& temporary, const std::string& target, bool) {
+bool moveInPlace(const std::string& temporary, const std::string& target) {
     return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 #endif
@@ -610,13 +608,14 @@ bool ZELOutputFile::openTemporary(const std::string& target, const ZELFileStatus
         m_temporary.clear();
         return false;
     }
-    m_replaces = replaced != nullptr;
 #ifndef _WIN32
     if (replaced != nullptr) {
         // Only the superuser may give a file another owner; anyone else's output becomes theirs.
         if (::fchown(m_descriptor, replaced->st_uid, replaced->st_gid) != 0) errno = 0;
         if (::fchmod(m_descriptor, replaced->st_mode & 07777) != 0) errno = 0;
     }
+#else
+    (void)replaced;  // a new file takes the folder's security, as the file it replaces did
 #endif
     return true;
 }
@@ -628,7 +627,7 @@ bool ZELOutputFile::commit() {
     m_descriptor = -1;
     m_buffer.attach(-1);
     if (!m_temporary.empty()) {
-        done = done && moveInPlace(m_temporary, m_target, m_replaces);
+        done = done && moveInPlace(m_temporary, m_target);
         if (!done) removeFile(m_temporary.c_str());
         m_temporary.clear();
     }

@@ -8,7 +8,7 @@
 // failed job leaves an existing file as it was.
 //
 // On Windows the descriptors are the C runtime's, opened in binary mode from UTF-8 paths; files are
-// read, never mapped, and an output is put in place with ReplaceFileW or MoveFileExW.
+// read, never mapped, and an output is put in place with MoveFileExW.
 #pragma once
 
 #include <sys/stat.h>
@@ -168,7 +168,6 @@ private:
     int m_descriptor = -1;
     std::string m_target;
     std::string m_temporary;
-    bool m_replaces = false;  // the temporary file takes the place of an existing file
     ZELDescriptorBuffer m_buffer;
     std::ostream m_stream;
 };

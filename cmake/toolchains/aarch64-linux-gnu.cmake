@@ -21,6 +21,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_L
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${ZEL_ARM64_EXTRA_LIBDIR}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,-rpath-link,${ZEL_ARM64_EXTRA_LIBDIR}")
 set(CMAKE_PREFIX_PATH ${ZEL_ARM64_EXTRA_ROOT}/usr)
-include_directories(BEFORE SYSTEM ${ZEL_ARM64_EXTRA_ROOT}/usr/include)
+include_directories(BEFORE SYSTEM ${ZEL_ARM64_EXTRA_ROOT}/usr/include/aarch64-linux-gnu ${ZEL_ARM64_EXTRA_ROOT}/usr/include)
 set(ENV{PKG_CONFIG_LIBDIR}
   "${ZEL_ARM64_EXTRA_ROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")

@@ -43,7 +43,13 @@ class ZELFilesWindows : public ::testing::Test {
     static void write(const std::string& utf8Path, const std::string& bytes) {
         std::ofstream(fs::u8path(utf8Path), std::ios::binary) << bytes;
     }
-    std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_folder), {})); }
+    // The names in the folder, one a line.
+    std::string entries() const {
+        std::string names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+            names += entry.path().filename().u8string() + "\n";
+        return names;
+    }
 
   private:
     fs::path m_folder;
@@ -61,7 +67,7 @@ TEST_F(ZELFilesWindows, AUtf8NamedOutputIsWrittenBesideAndPutInPlaceByCommit) {
     EXPECT_EQ(contents(target), "old");  // nothing replaced before the commit
     ASSERT_TRUE(output.commit());
     EXPECT_EQ(contents(target), kBinary);
-    EXPECT_EQ(entries(), 1u);  // the temporary file became the output
+    EXPECT_EQ(entries(), fs::u8path(target).filename().u8string() + "\n");  // the temporary file became the output
 }
 
 TEST_F(ZELFilesWindows, NotCommittedLeavesTheOutputAsItWas) {
@@ -72,7 +78,7 @@ TEST_F(ZELFilesWindows, NotCommittedLeavesTheOutputAsItWas) {
         output.stream() << "half a job";
     }
     EXPECT_EQ(contents(target), "as it was");
-    EXPECT_EQ(entries(), 1u);
+    EXPECT_EQ(entries(), "kept.bin\n");
 }
 
 // Windows does not replace a file that another program holds open without sharing its deletion:
@@ -88,7 +94,7 @@ TEST_F(ZELFilesWindows, AnOutputHeldOpenElsewhereIsNotReplaced) {
     EXPECT_FALSE(output.commit());
     ::CloseHandle(held);
     EXPECT_EQ(contents(target), "in use");
-    EXPECT_EQ(entries(), 1u);
+    EXPECT_EQ(entries(), "held.bin\n");
 }
 
 TEST_F(ZELFilesWindows, AnInputIsReadInBinaryAndWholeOnlyToItsEnd) {
