@@ -323,7 +323,7 @@ bool diedOfTheBusError(int status) {
 }  // namespace
 
 TEST(ZELFiles_MappedDeathTest, OtherBusErrorsGoToTheHandlerReplaced) {
-    ::testing::FLAGS_gtest_death_test_style = ZEL_TEST_DEATH_STYLE;
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
             Folder folder;

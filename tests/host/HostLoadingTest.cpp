@@ -136,7 +136,7 @@ TEST(HostLoading, LibrariesThatAreNoPluginsAreReported) {
 }
 
 TEST(HostLoadingDeathTest, LoadingAPluginTwiceTripsTheGlueAssertion) {
-    ::testing::FLAGS_gtest_death_test_style = ZEL_TEST_DEATH_STYLE;
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
         {
             Host host;
