@@ -83,11 +83,12 @@ if command -v ccache > /dev/null; then
 fi
 
 configure_and_build() {  # folder [cmake options...]
-  local folder=$1
+  local folder=$1 log=$1/cross-build.log
   shift
-  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCH=OFF "${launcher[@]}" "$@" > "$folder.log" 2>&1 &&
-    cmake --build "$folder" -j"$jobs" -l"$jobs" >> "$folder.log" 2>&1 ||
-    { echo "the build in $folder failed; its last lines ($folder.log):" >&2; tail -30 "$folder.log" >&2; return 1; }
+  mkdir -p "$folder"
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCH=OFF "${launcher[@]}" "$@" > "$log" 2>&1 &&
+    cmake --build "$folder" -j"$jobs" -- -l"$jobs" >> "$log" 2>&1 ||
+    { echo "the build in $folder failed; its last lines ($log):" >&2; tail -30 "$log" >&2; return 1; }
 }
 
 [ $install -eq 1 ] && install_cross_dependencies
@@ -96,7 +97,7 @@ start=$(date +%s)
 if [ ! -f build/CMakeCache.txt ]; then
   configure_and_build build
 else
-  cmake --build build -j"$jobs" > build.log 2>&1 || { tail -30 build.log >&2; exit 1; }
+  cmake --build build -j"$jobs" > build/cross-build.log 2>&1 || { tail -30 build/cross-build.log >&2; exit 1; }
 fi
 configure_and_build build-arm64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" &
 arm64=$!
