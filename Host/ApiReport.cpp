@@ -52,7 +52,7 @@ json classJson(const ClassInfo& cls) {
     for (const auto& property : cls.properties) {
         properties.push_back({{"name", property->name},
                               {"type", property->type.spelled},
-                              {"readonly", property->setter == nullptr},
+                              {"readonly", !property->writable()},
                               {"param", property->param}});
     }
     json memberFlags = json::object();
@@ -92,7 +92,7 @@ void classText(std::ostream& out, const ClassInfo& cls) {
     out << "  flags: " << cls.flags << "\n";
     for (const auto& property : cls.properties) {
         out << "  property " << property->name << " as " << property->type.spelled << "  [param "
-            << property->param << (property->setter ? "" : ", read-only") << "]\n";
+            << property->param << (property->writable() ? "" : ", read-only") << "]\n";
     }
     for (const auto& method : cls.constructors) out << "  constructor " << method->declaration << "\n";
     for (const auto& method : cls.methods) out << "  method " << method->declaration << "\n";

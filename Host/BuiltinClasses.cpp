@@ -7,24 +7,24 @@ namespace ZEL::ZELHost::detail {
 namespace {
 
 struct RectControlData {
-    std::int32_t bounds[4];  // left, top, width, height
+    RBInteger bounds[4];  // left, top, width, height
 };
 
 struct ExceptionData {
     REALstring message;
-    std::int32_t errorNumber;
+    RBInteger errorNumber;
 };
 
 extern REALclassDefinition kRectControlClass;
 extern REALclassDefinition kRuntimeExceptionClass;
 
 // left 0, top 1, width 2, height 3.
-std::int32_t controlGet(REALobject self, std::int32_t param) {
+RBInteger controlGet(REALobject self, RBInteger param) {
     const auto* control = builtinData<RectControlData>(self, kRectControlClass);
     return control && param >= 0 && param < 4 ? control->bounds[param] : 0;
 }
 
-void controlSet(REALobject self, std::int32_t param, std::int32_t value) {
+void controlSet(REALobject self, RBInteger param, RBInteger value) {
     auto* control = builtinData<RectControlData>(self, kRectControlClass);
     if (control && param >= 0 && param < 4) control->bounds[param] = value;
 }
@@ -40,14 +40,14 @@ void exceptionDestructor(REALobject self) {
     }
 }
 
-REALstring exceptionMessage(REALobject self, std::int32_t) {
+REALstring exceptionMessage(REALobject self, RBInteger) {
     const ExceptionData* exception = exceptionOf(self);
     if (!exception || !exception->message) return newUtf8String("");
     Runtime::current()->strings.lock(exception->message);
     return exception->message;
 }
 
-void exceptionSetMessage(REALobject self, std::int32_t, REALstring message) {
+void exceptionSetMessage(REALobject self, RBInteger, REALstring message) {
     ExceptionData* exception = exceptionOf(self);
     if (!exception) return;
     Runtime::current()->strings.lock(message);
@@ -55,72 +55,34 @@ void exceptionSetMessage(REALobject self, std::int32_t, REALstring message) {
     exception->message = message;
 }
 
-std::int32_t exceptionErrorNumber(REALobject self, std::int32_t) {
+RBInteger exceptionErrorNumber(REALobject self, RBInteger) {
     const ExceptionData* exception = exceptionOf(self);
     return exception ? exception->errorNumber : 0;
 }
 
-void exceptionSetErrorNumber(REALobject self, std::int32_t, std::int32_t value) {
+void exceptionSetErrorNumber(REALobject self, RBInteger, RBInteger value) {
     if (ExceptionData* exception = exceptionOf(self)) exception->errorNumber = value;
 }
 
 REALproperty kRectControlProperties[] = {
-    {"left as Integer", bound(controlGet), bound(controlSet), 0, kREALConsoleSafe},
-    {"top as Integer", bound(controlGet), bound(controlSet), 1, kREALConsoleSafe},
-    {"width as Integer", bound(controlGet), bound(controlSet), 2, kREALConsoleSafe},
-    {"height as Integer", bound(controlGet), bound(controlSet), 3, kREALConsoleSafe},
+    builtinProperty("left", "Integer", bound(controlGet), bound(controlSet)),
+    builtinProperty("top", "Integer", bound(controlGet), bound(controlSet), 1),
+    builtinProperty("width", "Integer", bound(controlGet), bound(controlSet), 2),
+    builtinProperty("height", "Integer", bound(controlGet), bound(controlSet), 3),
 };
 
 REALproperty kExceptionProperties[] = {
-    {"Message as String", bound(exceptionMessage), bound(exceptionSetMessage), 0, kREALConsoleSafe},
-    {"ErrorNumber as Integer", bound(exceptionErrorNumber), bound(exceptionSetErrorNumber), 0,
-     kREALConsoleSafe},
+    builtinProperty("Message", "String", bound(exceptionMessage), bound(exceptionSetMessage)),
+    builtinProperty("ErrorNumber", "Integer", bound(exceptionErrorNumber), bound(exceptionSetErrorNumber)),
 };
 
-REALclassDefinition kRectControlClass = {
-    kREALPluginVersion,
-    "RectControl",
-    nullptr,
-    sizeof(RectControlData),
-    0,
-    nullptr,
-    nullptr,
-    kRectControlProperties,
-    REALcountOf(kRectControlProperties),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-};
+REALclassDefinition kRectControlClass = builtinClass("RectControl", nullptr, sizeof(RectControlData), nullptr, nullptr, kRectControlProperties, countOf(kRectControlProperties), nullptr, 0);
 
-REALclassDefinition kRuntimeExceptionClass = {
-    kREALPluginVersion,
-    "RuntimeException",
-    nullptr,
-    sizeof(ExceptionData),
-    0,
-    nullptr,
-    exceptionDestructor,
-    kExceptionProperties,
-    REALcountOf(kExceptionProperties),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kRuntimeExceptionClass = builtinClass("RuntimeException", nullptr, sizeof(ExceptionData), nullptr, exceptionDestructor, kExceptionProperties, countOf(kExceptionProperties), nullptr, 0);
 
 // The exceptions the plugins raise: RuntimeException subclasses without data or members of their own.
-constexpr REALclassDefinition runtimeExceptionSubclass(const char* name) {
-    return {kREALPluginVersion, name, "RuntimeException", 0, 0, nullptr, nullptr, nullptr, 0,
-            nullptr, 0, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe};
+REALclassDefinition runtimeExceptionSubclass(const char* name) {
+    return builtinClass(name, "RuntimeException", 0, nullptr, nullptr, nullptr, 0, nullptr, 0);
 }
 
 REALclassDefinition kNilObjectExceptionClass = runtimeExceptionSubclass("NilObjectException");

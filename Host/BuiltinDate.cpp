@@ -85,33 +85,33 @@ void dateConstructor(REALobject self) {
 }
 
 // TotalSeconds (param 0) and GMTOffset (param 1).
-double dateGetDouble(REALobject self, std::int32_t param) {
+double dateGetDouble(REALobject self, RBInteger param) {
     const DateData* date = dateOf(self);
     if (!date) return 0.0;
     return param == 0 ? date->totalSeconds : date->gmtOffset;
 }
 
-void dateSetDouble(REALobject self, std::int32_t param, double value) {
+void dateSetDouble(REALobject self, RBInteger param, double value) {
     DateData* date = dateOf(self);
     if (!date) return;
     (param == 0 ? date->totalSeconds : date->gmtOffset) = value;
 }
 
 // The calendar fields: Year 0, Month 1, Day 2, Hour 3, Minute 4, Second 5.
-std::int64_t* fieldOf(CivilTime& time, std::int32_t param) {
+std::int64_t* fieldOf(CivilTime& time, RBInteger param) {
     std::int64_t* fields[] = {&time.year, &time.month, &time.day, &time.hour, &time.minute, &time.second};
     return param >= 0 && param < 6 ? fields[param] : nullptr;
 }
 
-std::int32_t dateGetField(REALobject self, std::int32_t param) {
+RBInteger dateGetField(REALobject self, RBInteger param) {
     const DateData* date = dateOf(self);
     if (!date) return 0;
     CivilTime time = fieldsOf(date->totalSeconds);
     const std::int64_t* field = fieldOf(time, param);
-    return field ? static_cast<std::int32_t>(*field) : 0;
+    return field ? *field : 0;
 }
 
-void dateSetField(REALobject self, std::int32_t param, std::int32_t value) {
+void dateSetField(REALobject self, RBInteger param, RBInteger value) {
     DateData* date = dateOf(self);
     if (!date) return;
     CivilTime time = fieldsOf(date->totalSeconds);
@@ -122,35 +122,17 @@ void dateSetField(REALobject self, std::int32_t param, std::int32_t value) {
 }
 
 REALproperty kDateProperties[] = {
-    {"TotalSeconds as Double", bound(dateGetDouble), bound(dateSetDouble), 0, kREALConsoleSafe},
-    {"GMTOffset as Double", bound(dateGetDouble), bound(dateSetDouble), 1, kREALConsoleSafe},
-    {"Year as Integer", bound(dateGetField), bound(dateSetField), 0, kREALConsoleSafe},
-    {"Month as Integer", bound(dateGetField), bound(dateSetField), 1, kREALConsoleSafe},
-    {"Day as Integer", bound(dateGetField), bound(dateSetField), 2, kREALConsoleSafe},
-    {"Hour as Integer", bound(dateGetField), bound(dateSetField), 3, kREALConsoleSafe},
-    {"Minute as Integer", bound(dateGetField), bound(dateSetField), 4, kREALConsoleSafe},
-    {"Second as Integer", bound(dateGetField), bound(dateSetField), 5, kREALConsoleSafe},
+    builtinProperty("TotalSeconds", "Double", bound(dateGetDouble), bound(dateSetDouble)),
+    builtinProperty("GMTOffset", "Double", bound(dateGetDouble), bound(dateSetDouble), 1),
+    builtinProperty("Year", "Integer", bound(dateGetField), bound(dateSetField)),
+    builtinProperty("Month", "Integer", bound(dateGetField), bound(dateSetField), 1),
+    builtinProperty("Day", "Integer", bound(dateGetField), bound(dateSetField), 2),
+    builtinProperty("Hour", "Integer", bound(dateGetField), bound(dateSetField), 3),
+    builtinProperty("Minute", "Integer", bound(dateGetField), bound(dateSetField), 4),
+    builtinProperty("Second", "Integer", bound(dateGetField), bound(dateSetField), 5),
 };
 
-REALclassDefinition kDateClass = {
-    kREALPluginVersion,
-    "Date",
-    nullptr,
-    sizeof(DateData),
-    0,
-    dateConstructor,
-    nullptr,
-    kDateProperties,
-    REALcountOf(kDateProperties),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kDateClass = builtinClass("Date", nullptr, sizeof(DateData), dateConstructor, nullptr, kDateProperties, countOf(kDateProperties), nullptr, 0);
 
 }  // namespace
 

@@ -83,7 +83,7 @@ void folderItemDestructor(REALobject self) {
     }
 }
 
-void folderItemConstructor(REALobject self, REALstring path, std::int32_t pathType) {
+void folderItemConstructor(REALobject self, REALstring path, RBInteger pathType) {
     FolderItemData* item = itemOf(self);
     if (!item) return;
     const std::string text = utf8Of(path);
@@ -100,7 +100,7 @@ void folderItemConstructor(REALobject self, REALstring path, std::int32_t pathTy
 }
 
 // AbsolutePath 0, UrlPath 1, Name 2.
-REALstring folderItemText(REALobject self, std::int32_t param) {
+REALstring folderItemText(REALobject self, RBInteger param) {
     const std::string& path = pathOf(self);
     if (param == 0 || path.empty()) return newUtf8String(path);
     if (param == 2) return newUtf8String(fs::path(path).filename().string());
@@ -109,42 +109,24 @@ REALstring folderItemText(REALobject self, std::int32_t param) {
     return newUtf8String("file://" + percentEncode(path) + (folder ? "/" : ""));
 }
 
-bool folderItemExists(REALobject self, std::int32_t) {
+bool folderItemExists(REALobject self, RBInteger) {
     std::error_code ignored;
     const std::string& path = pathOf(self);
     return !path.empty() && fs::exists(path, ignored);
 }
 
 REALproperty kFolderItemProperties[] = {
-    {"AbsolutePath as String", bound(folderItemText), nullptr, 0, kREALConsoleSafe},
-    {"UrlPath as String", bound(folderItemText), nullptr, 1, kREALConsoleSafe},
-    {"Name as String", bound(folderItemText), nullptr, 2, kREALConsoleSafe},
-    {"Exists as Boolean", bound(folderItemExists), nullptr, 0, kREALConsoleSafe},
+    builtinProperty("AbsolutePath", "String", bound(folderItemText), nullptr),
+    builtinProperty("UrlPath", "String", bound(folderItemText), nullptr, 1),
+    builtinProperty("Name", "String", bound(folderItemText), nullptr, 2),
+    builtinProperty("Exists", "Boolean", bound(folderItemExists), nullptr),
 };
 
 REALmethodDefinition kFolderItemMethods[] = {
-    {bound(folderItemConstructor), "Constructor(path as String,PathType as Integer)", kREALConsoleSafe},
+    builtinMethod(bound(folderItemConstructor), "Constructor(path as String,PathType as Integer)"),
 };
 
-REALclassDefinition kFolderItemClass = {
-    kREALPluginVersion,
-    "FolderItem",
-    nullptr,
-    sizeof(FolderItemData),
-    0,
-    nullptr,
-    folderItemDestructor,
-    kFolderItemProperties,
-    REALcountOf(kFolderItemProperties),
-    kFolderItemMethods,
-    REALcountOf(kFolderItemMethods),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kFolderItemClass = builtinClass("FolderItem", nullptr, sizeof(FolderItemData), nullptr, folderItemDestructor, kFolderItemProperties, countOf(kFolderItemProperties), kFolderItemMethods, countOf(kFolderItemMethods));
 
 }  // namespace
 
@@ -152,7 +134,7 @@ std::vector<REALclassDefinition*> folderItemClasses() {
     return {&kFolderItemClass};
 }
 
-REALobject newFolderItem(const std::string& path, std::int32_t pathType) {
+REALobject newFolderItem(const std::string& path, RBInteger pathType) {
     REALobject item = newBuiltin(kFolderItemClass);
     REALstring text = newUtf8String(path);
     folderItemConstructor(item, text, pathType);

@@ -46,11 +46,11 @@ void memoryBlockDestructor(REALobject self) {
 
 // Constructor(bytes as integer): that many zeroed bytes (a negative count gives none, and so does
 // a count memory cannot hold: the block is then empty).
-void memoryBlockConstructor(REALobject self, std::int32_t size) {
+void memoryBlockConstructor(REALobject self, RBInteger size) {
     MemoryBlockData* block = blockOf(self);
     if (!block) return;
     releaseBytes(*block);
-    const std::int32_t count = std::max(size, 0);
+    const RBInteger count = std::max<RBInteger>(size, 0);
     block->bytes = count > 0 ? zeroedBytes(static_cast<std::size_t>(count)) : nullptr;
     block->size = block->bytes != nullptr ? count : 0;
     block->owned = true;
@@ -70,40 +70,22 @@ void memoryBlockReferTo(REALobject self, void* address) {
     block->size = -1;
 }
 
-std::int32_t memoryBlockSize(REALobject self, std::int32_t) {
+RBInteger memoryBlockSize(REALobject self, RBInteger) {
     const MemoryBlockData* block = blockOf(self);
     return block ? block->size : 0;
 }
 
 REALproperty kMemoryBlockProperties[] = {
-    {"Size as Integer", bound(memoryBlockSize), nullptr, 0, kREALConsoleSafe},
+    builtinProperty("Size", "Integer", bound(memoryBlockSize), nullptr),
 };
 
 REALmethodDefinition kMemoryBlockMethods[] = {
-    {bound(memoryBlockConstructor), "Constructor(bytes as integer)", kREALConsoleSafe},
-    {bound(memoryBlockAddress), "Operator_Convert() as Ptr", kREALConsoleSafe},
-    {bound(memoryBlockReferTo), "Operator_Convert(p as Ptr)", kREALConsoleSafe},
+    builtinMethod(bound(memoryBlockConstructor), "Constructor(bytes as integer)"),
+    builtinMethod(bound(memoryBlockAddress), "Operator_Convert() as Ptr"),
+    builtinMethod(bound(memoryBlockReferTo), "Operator_Convert(p as Ptr)"),
 };
 
-REALclassDefinition kMemoryBlockClass = {
-    kREALPluginVersion,
-    "MemoryBlock",
-    nullptr,
-    sizeof(MemoryBlockData),
-    0,
-    nullptr,
-    memoryBlockDestructor,
-    kMemoryBlockProperties,
-    REALcountOf(kMemoryBlockProperties),
-    kMemoryBlockMethods,
-    REALcountOf(kMemoryBlockMethods),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kMemoryBlockClass = builtinClass("MemoryBlock", nullptr, sizeof(MemoryBlockData), nullptr, memoryBlockDestructor, kMemoryBlockProperties, countOf(kMemoryBlockProperties), kMemoryBlockMethods, countOf(kMemoryBlockMethods));
 
 }  // namespace
 
@@ -117,7 +99,7 @@ MemoryBlockData* memoryBlockData(REALobject object) {
 
 REALobject newMemoryBlock(const void* bytes, std::size_t size) {
     REALobject block = newBuiltin(kMemoryBlockClass);
-    memoryBlockConstructor(block, static_cast<std::int32_t>(size));
+    memoryBlockConstructor(block, static_cast<RBInteger>(size));
     if (size > 0 && bytes && blockOf(block)->bytes) std::memcpy(blockOf(block)->bytes, bytes, size);
     return block;
 }

@@ -23,7 +23,7 @@ struct GraphicsData {
 };
 
 struct WindowData {
-    std::int32_t handle;
+    RBInteger handle;
 };
 
 constexpr std::int32_t kGraphicsHandlePixels = 1;
@@ -36,18 +36,22 @@ PictureData* pictureOf(REALobject self) {
     return builtinData<PictureData>(self, kPictureClass);
 }
 
-bool validDepth(std::int32_t depth) {
+bool validDepth(RBInteger depth) {
     return depth == 1 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
-void setUp(REALobject self, std::int32_t width, std::int32_t height, std::int32_t depth) {
+void setUp(REALobject self, RBInteger width, RBInteger height, RBInteger depth) {
     PictureData* picture = pictureOf(self);
-    if (!picture || width <= 0 || height <= 0 || !validDepth(depth)) return;
+    constexpr RBInteger kLargest = 32768;
+    if (!picture || width <= 0 || height <= 0 || width > kLargest || height > kLargest ||
+        !validDepth(static_cast<std::int32_t>(depth))) {
+        return;
+    }
     delete[] picture->pixels;
-    picture->width = width;
-    picture->height = height;
-    picture->depth = depth;
-    picture->rowBytes = (width * depth + 7) / 8;
+    picture->width = static_cast<std::int32_t>(width);
+    picture->height = static_cast<std::int32_t>(height);
+    picture->depth = static_cast<std::int32_t>(depth);
+    picture->rowBytes = (picture->width * picture->depth + 7) / 8;
     picture->pixels = new std::uint8_t[static_cast<std::size_t>(picture->rowBytes) * height]();
 }
 
@@ -58,23 +62,22 @@ void pictureDestructor(REALobject self) {
     }
 }
 
-void pictureConstructor(REALobject self, std::int32_t width, std::int32_t height) {
+void pictureConstructor(REALobject self, RBInteger width, RBInteger height) {
     setUp(self, width, height, 32);
 }
 
-void pictureConstructorWithDepth(REALobject self, std::int32_t width, std::int32_t height,
-                                 std::int32_t depth) {
+void pictureConstructorWithDepth(REALobject self, RBInteger width, RBInteger height, RBInteger depth) {
     setUp(self, width, height, depth);
 }
 
 // Width 0, Height 1, Depth 2.
-std::int32_t pictureSize(REALobject self, std::int32_t param) {
+RBInteger pictureSize(REALobject self, RBInteger param) {
     const PictureData* picture = pictureOf(self);
     if (!picture) return 0;
     return param == 0 ? picture->width : param == 1 ? picture->height : picture->depth;
 }
 
-REALobject pictureGraphics(REALobject self, std::int32_t) {
+REALobject pictureGraphics(REALobject self, RBInteger) {
     if (!pictureOf(self)) return nullptr;
     REALobject graphics = newBuiltin(kGraphicsClass);
     Runtime::current()->instances.lock(self);
@@ -130,118 +133,116 @@ void graphicsDestructor(REALobject self) {
 
 // Handle(Type as Integer) as Integer: the pixel handle (a nonzero number naming the picture); 0 for
 // any other type.
-std::int32_t graphicsHandle(REALobject self, std::int32_t type) {
+RBInteger graphicsHandle(REALobject self, RBInteger type) {
     const GraphicsData* graphics = builtinData<GraphicsData>(self, kGraphicsClass);
     if (!graphics || !graphics->picture || type != kGraphicsHandlePixels) return 0;
-    return static_cast<std::int32_t>(headerOf(graphics->picture)->serial);
+    return static_cast<RBInteger>(headerOf(graphics->picture)->serial);
 }
 
 void windowConstructor(REALobject self) {
     if (auto* window = builtinData<WindowData>(self, kWindowClass)) {
-        window->handle = static_cast<std::int32_t>(headerOf(self)->serial);
+        window->handle = static_cast<RBInteger>(headerOf(self)->serial);
     }
 }
 
-std::int32_t windowHandle(REALobject self, std::int32_t) {
+RBInteger windowHandle(REALobject self, RBInteger) {
     const auto* window = builtinData<WindowData>(self, kWindowClass);
     return window ? window->handle : 0;
 }
 
 REALproperty kPictureProperties[] = {
-    {"Width as Integer", bound(pictureSize), nullptr, 0, kREALConsoleSafe},
-    {"Height as Integer", bound(pictureSize), nullptr, 1, kREALConsoleSafe},
-    {"Depth as Integer", bound(pictureSize), nullptr, 2, kREALConsoleSafe},
-    {"graphics as Graphics", bound(pictureGraphics), nullptr, 0, kREALConsoleSafe},
+    builtinProperty("Width", "Integer", bound(pictureSize), nullptr),
+    builtinProperty("Height", "Integer", bound(pictureSize), nullptr, 1),
+    builtinProperty("Depth", "Integer", bound(pictureSize), nullptr, 2),
+    builtinProperty("graphics", "Graphics", bound(pictureGraphics), nullptr),
 };
 
 REALmethodDefinition kPictureMethods[] = {
-    {bound(pictureConstructor), "Constructor(w as Integer,h as integer)", kREALConsoleSafe},
-    {bound(pictureConstructorWithDepth), "Constructor(w as Integer,h as integer,depth as integer)",
-     kREALConsoleSafe},
-    {bound(pictureFromData), "FromData(data As MemoryBlock ) As Picture", kREALConsoleSafe},
+    builtinMethod(bound(pictureConstructor), "Constructor(w as Integer,h as integer)"),
+    builtinMethod(bound(pictureConstructorWithDepth), "Constructor(w as Integer,h as integer,depth as integer)"),
+    builtinMethod(bound(pictureFromData), "FromData(data As MemoryBlock ) As Picture"),
 };
 
 REALmethodDefinition kGraphicsMethods[] = {
-    {bound(graphicsHandle), "Handle(Type as Integer) as Integer", kREALConsoleSafe},
+    builtinMethod(bound(graphicsHandle), "Handle(Type as Integer) as Integer"),
 };
 
 REALproperty kWindowProperties[] = {
-    {"Handle as Integer", bound(windowHandle), nullptr, 0, kREALConsoleSafe},
+    builtinProperty("Handle", "Integer", bound(windowHandle), nullptr),
 };
 
-REALclassDefinition kGraphicsClass = {
-    kREALPluginVersion,
-    "Graphics",
-    nullptr,
-    sizeof(GraphicsData),
-    0,
-    nullptr,
-    graphicsDestructor,
-    nullptr,
-    0,
-    kGraphicsMethods,
-    REALcountOf(kGraphicsMethods),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kGraphicsClass = builtinClass("Graphics", nullptr, sizeof(GraphicsData), nullptr, graphicsDestructor, nullptr, 0, kGraphicsMethods, countOf(kGraphicsMethods));
 
-REALclassDefinition kPictureClass = {
-    kREALPluginVersion,
-    "Picture",
-    nullptr,
-    sizeof(PictureData),
-    0,
-    nullptr,
-    pictureDestructor,
-    kPictureProperties,
-    REALcountOf(kPictureProperties),
-    kPictureMethods,
-    REALcountOf(kPictureMethods),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kPictureClass = builtinClass("Picture", nullptr, sizeof(PictureData), nullptr, pictureDestructor, kPictureProperties, countOf(kPictureProperties), kPictureMethods, countOf(kPictureMethods));
 
-REALclassDefinition kWindowClass = {
-    kREALPluginVersion,
-    "Window",
-    nullptr,
-    sizeof(WindowData),
-    0,
-    windowConstructor,
-    nullptr,
-    kWindowProperties,
-    REALcountOf(kWindowProperties),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
+REALclassDefinition kWindowClass = builtinClass("Window", nullptr, sizeof(WindowData), windowConstructor, nullptr, kWindowProperties, countOf(kWindowProperties), nullptr, 0);
+
+// Bytes of one pixel of the layouts REALBuildPictureFromBuffer takes, and where red, green and blue are.
+struct PixelLayout {
+    RBPixelType type;
+    std::size_t size;
+    std::size_t red, green, blue;
+};
+constexpr PixelLayout kPixelLayouts[] = {
+    {kRBPixelRGB24, 3, 0, 1, 2},
+    {kRBPixelBGR24, 3, 2, 1, 0},
+    {kRBPixelXRGB32, 4, 1, 2, 3},
+    {kRBPixelBGRX32, 4, 2, 1, 0},
 };
 
 }  // namespace
+
+REALobject newPicture(RBInteger width, RBInteger height, RBInteger depth) {
+    REALobject result = newBuiltin(kPictureClass);
+    setUp(result, width, height, depth);
+    if (pictureOf(result)->pixels) return result;
+    Runtime::current()->instances.unlock(result);
+    return nullptr;
+}
+
+REALobject pictureFromDescription(const REALpictureDescription& description) {
+    if (description.pictureType != kNativePictureType || !description.pictureData) return nullptr;
+    REALobject result = newPicture(description.width, description.height, description.depth);
+    if (!result) return nullptr;
+    const PictureData* picture = pictureOf(result);
+    std::memcpy(picture->pixels, description.pictureData,
+                static_cast<std::size_t>(picture->rowBytes) * static_cast<std::size_t>(picture->height));
+    return result;
+}
+
+REALobject pictureFromBuffer(std::uint32_t width, std::uint32_t height, RBPixelType pixelType, const void* buffer,
+                             std::uint32_t rowBytes) {
+    const PixelLayout* layout = nullptr;
+    for (const PixelLayout& candidate : kPixelLayouts) {
+        if (candidate.type == pixelType) layout = &candidate;
+    }
+    if (!layout || !buffer || rowBytes < width * layout->size) return nullptr;
+    REALobject result = newPicture(width, height, 32);
+    if (!result) return nullptr;
+    const PictureData* picture = pictureOf(result);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const auto* in = static_cast<const std::uint8_t*>(buffer) + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* out = picture->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->rowBytes);
+        for (std::uint32_t x = 0; x < width; ++x, in += layout->size, out += 4) {
+            out[0] = in[layout->red];
+            out[1] = in[layout->green];
+            out[2] = in[layout->blue];
+            out[3] = 0xFF;
+        }
+    }
+    return result;
+}
 
 std::vector<REALclassDefinition*> pictureClasses() {
     return {&kGraphicsClass, &kPictureClass, &kWindowClass};
 }
 
-bool lockPictureDescription(REALobject picture, REALpictureDescription* description) {
+bool lockPictureDescription(REALobject picture, REALpictureDescription* description, std::uint32_t pictureType) {
     Runtime& runtime = *Runtime::current();
     if (!runtime.instances.check(picture, "REALLockPictureDescription") || !description) return false;
     PictureData* data = pictureOf(picture);
-    if (!data) return false;
-    *description =
-        REALpictureDescription{data->width, data->height, data->depth, data->rowBytes, data->pixels};
+    if (!data || pictureType != kNativePictureType) return false;
+    *description = REALpictureDescription{kNativePictureType, data->pixels, data->width, data->height, data->depth, 0};
     ++data->locks;
     ++runtime.lockedPictures;
     return true;

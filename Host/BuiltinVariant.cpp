@@ -55,27 +55,27 @@ std::int64_t integerOf(const Value& value) {
     return static_cast<std::int64_t>(number);
 }
 
-std::int32_t variantInt32(REALobject self, std::int32_t) {
+std::int32_t variantInt32(REALobject self, RBInteger) {
     return static_cast<std::int32_t>(integerOf(contentOf(self)));
 }
-std::int64_t variantInt64(REALobject self, std::int32_t) {
+std::int64_t variantInt64(REALobject self, RBInteger) {
     return integerOf(contentOf(self));
 }
-float variantSingle(REALobject self, std::int32_t) {
+float variantSingle(REALobject self, RBInteger) {
     return static_cast<float>(numberOf(contentOf(self)));
 }
-double variantDouble(REALobject self, std::int32_t) {
+double variantDouble(REALobject self, RBInteger) {
     return numberOf(contentOf(self));
 }
 
-bool variantBoolean(REALobject self, std::int32_t) {
+bool variantBoolean(REALobject self, RBInteger) {
     const Value& value = contentOf(self);
     if (value.type() == ValueType::Boolean) return value.asBool();
     if (value.isString()) return sameName(value.asString(), "true");
     return numberOf(value) != 0.0;
 }
 
-REALstring variantString(REALobject self, std::int32_t) {
+REALstring variantString(REALobject self, RBInteger) {
     const Value& value = contentOf(self);
     Runtime& runtime = *Runtime::current();
     if (value.isString()) {
@@ -95,7 +95,7 @@ REALstring variantString(REALobject self, std::int32_t) {
 }
 
 // A four-character code: an integer's low 32 bits, or a 4-byte string read most significant first.
-std::uint32_t variantOSType(REALobject self, std::int32_t) {
+std::uint32_t variantOSType(REALobject self, RBInteger) {
     const Value& value = contentOf(self);
     if (value.isInteger()) return static_cast<std::uint32_t>(value.asUInt());
     if (value.isString() && value.asString().size() == 4) {
@@ -106,7 +106,7 @@ std::uint32_t variantOSType(REALobject self, std::int32_t) {
     return 0;
 }
 
-REALobject variantObject(REALobject self, std::int32_t) {
+REALobject variantObject(REALobject self, RBInteger) {
     const Value& value = contentOf(self);
     if (!value.isObject()) return nullptr;
     Runtime::current()->instances.lock(value.object());
@@ -126,55 +126,20 @@ void arrayDestructor(REALobject self) {
 }
 
 REALproperty kVariantProperties[] = {
-    {"Int32Value as Int32", bound(variantInt32), nullptr, 0, kREALConsoleSafe},
-    {"Int64Value as Int64", bound(variantInt64), nullptr, 0, kREALConsoleSafe},
-    {"SingleValue as Single", bound(variantSingle), nullptr, 0, kREALConsoleSafe},
-    {"DoubleValue as Double", bound(variantDouble), nullptr, 0, kREALConsoleSafe},
-    {"StringValue as String", bound(variantString), nullptr, 0, kREALConsoleSafe},
-    {"BooleanValue as Boolean", bound(variantBoolean), nullptr, 0, kREALConsoleSafe},
-    {"OSTypeValue as UInt32", bound(variantOSType), nullptr, 0, kREALConsoleSafe},
-    {"ObjectValue as Object", bound(variantObject), nullptr, 0, kREALConsoleSafe},
+    builtinProperty("Int32Value", "Int32", bound(variantInt32), nullptr),
+    builtinProperty("Int64Value", "Int64", bound(variantInt64), nullptr),
+    builtinProperty("IntegerValue", "Integer", bound(variantInt64), nullptr),
+    builtinProperty("SingleValue", "Single", bound(variantSingle), nullptr),
+    builtinProperty("DoubleValue", "Double", bound(variantDouble), nullptr),
+    builtinProperty("StringValue", "String", bound(variantString), nullptr),
+    builtinProperty("BooleanValue", "Boolean", bound(variantBoolean), nullptr),
+    builtinProperty("OSTypeValue", "UInt32", bound(variantOSType), nullptr),
+    builtinProperty("ObjectValue", "Object", bound(variantObject), nullptr),
 };
 
-REALclassDefinition kVariantClass = {
-    kREALPluginVersion,
-    "Variant",
-    nullptr,
-    sizeof(VariantData),
-    0,
-    nullptr,
-    variantDestructor,
-    kVariantProperties,
-    REALcountOf(kVariantProperties),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kVariantClass = builtinClass("Variant", nullptr, sizeof(VariantData), nullptr, variantDestructor, kVariantProperties, countOf(kVariantProperties), nullptr, 0);
 
-REALclassDefinition kArrayClass = {
-    kREALPluginVersion,
-    "Array",
-    nullptr,
-    sizeof(ArrayBlock),
-    0,
-    nullptr,
-    arrayDestructor,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
-};
+REALclassDefinition kArrayClass = builtinClass("Array", nullptr, sizeof(ArrayBlock), nullptr, arrayDestructor, nullptr, 0, nullptr, 0);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "internal/Builtins.h"
 #include "internal/Runtime.h"
@@ -112,6 +113,9 @@ ffi_type* ffiTypeOf(const TypeRef& type) {
             return &ffi_type_uint8;
         case Prim::String:
         case Prim::Ptr:
+        case Prim::CString:
+        case Prim::WString:
+        case Prim::PString:
         case Prim::Variant:
         case Prim::Object:
             return &ffi_type_pointer;
@@ -119,12 +123,14 @@ ffi_type* ffiTypeOf(const TypeRef& type) {
     return &ffi_type_void;
 }
 
-std::string prepareCallSite(CallSite& site, bool self, bool propertyParam,
-                            const std::vector<const TypeRef*>& params, const TypeRef* result) {
+std::string prepareCallSite(CallSite& site, bool self, bool propertyParam, const std::vector<const Param*>& params,
+                            const TypeRef* result) {
     site.argTypes.clear();
     if (self) site.argTypes.push_back(&ffi_type_pointer);
-    if (propertyParam) site.argTypes.push_back(&ffi_type_sint32);
-    for (const TypeRef* param : params) site.argTypes.push_back(ffiTypeOf(*param));
+    if (propertyParam) site.argTypes.push_back(&ffi_type_sint64);
+    for (const Param* param : params) {
+        site.argTypes.push_back(param->byRef ? &ffi_type_pointer : ffiTypeOf(param->type));
+    }
     ffi_type* returns = result ? ffiTypeOf(*result) : &ffi_type_void;
     const auto status = ffi_prep_cif(&site.cif, FFI_DEFAULT_ABI, static_cast<unsigned>(site.argTypes.size()),
                                      returns, site.argTypes.data());
@@ -168,59 +174,14 @@ const ClassInfo* classOfValue(const Value& value) {
     return headerOf(value.object())->cls;
 }
 
-// ---- kinds (REALGetPropValue, arrays) -------------------------------------------------------------
-
-bool primOfKind(std::int32_t kind, Prim& prim) {
-    switch (kind) {
-        case kREALKindInt32:
-            prim = Prim::Int32;
-            return true;
-        case kREALKindInt64:
-            prim = Prim::Int64;
-            return true;
-        case kREALKindDouble:
-            prim = Prim::Double;
-            return true;
-        case kREALKindObject:
-            prim = Prim::Object;
-            return true;
-        case kREALKindString:
-            prim = Prim::String;
-            return true;
-        case kREALKindBoolean:
-            prim = Prim::Boolean;
-            return true;
-        case kREALKindSingle:
-            prim = Prim::Single;
-            return true;
-        case kREALKindUInt32:
-            prim = Prim::UInt32;
-            return true;
-        case kREALKindUInt64:
-            prim = Prim::UInt64;
-            return true;
-        case kREALKindInt16:
-            prim = Prim::Int16;
-            return true;
-        case kREALKindUInt16:
-            prim = Prim::UInt16;
-            return true;
-        case kREALKindInt8:
-            prim = Prim::Int8;
-            return true;
-        case kREALKindUInt8:
-            prim = Prim::UInt8;
-            return true;
-        case kREALKindPtr:
-            prim = Prim::Ptr;
-            return true;
-        default:
-            return false;
-    }
-}
+// ---- C types of values (properties by name, arrays) ---------------------------------------------
 
 bool kindFits(Prim kindPrim, const TypeRef& declared) {
     if (declared.isArray || isReferencePrim(declared.prim)) return kindPrim == Prim::Object;
+    // Numbers convert between widths as the language converts them on assignment.
+    if (isIntegerPrim(kindPrim) || isFloatingPrim(kindPrim)) {
+        return isIntegerPrim(declared.prim) || isFloatingPrim(declared.prim);
+    }
     return kindPrim == declared.prim;
 }
 
@@ -253,7 +214,80 @@ struct Calls::Temporaries {
     Runtime& runtime;
     std::vector<REALstring> strings;
     std::vector<REALobject> objects;
+    std::vector<std::unique_ptr<std::string>> bytes;     // CString and PString arguments
+    std::vector<std::unique_ptr<std::wstring>> wide;     // WString arguments
 };
+
+namespace {
+
+// UTF-8 to code points; bytes that are no UTF-8 count as Latin-1 characters.
+std::wstring widen(const std::string& utf8) {
+    std::wstring out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        std::uint32_t code = extra ? (c & (0x3F >> extra)) : c;
+        bool valid = i + extra < utf8.size() + (extra ? 0 : 1);
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid || (c >= 0x80 && c < 0xC0)) {
+            code = c;
+            ++i;
+        } else {
+            i += static_cast<std::size_t>(extra) + 1;
+        }
+        out += static_cast<wchar_t>(code);
+    }
+    return out;
+}
+
+std::string narrow(const wchar_t* text) {
+    std::string out;
+    for (; text && *text; ++text) {
+        const auto c = static_cast<std::uint32_t>(*text);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Value textValue(Prim prim, const void* pointer) {
+    if (!pointer) return Value("");
+    switch (prim) {
+        case Prim::CString:
+            return Value(std::string(static_cast<const char*>(pointer)));
+        case Prim::WString:
+            return Value(narrow(static_cast<const wchar_t*>(pointer)));
+        case Prim::PString: {
+            const auto* bytes = static_cast<const unsigned char*>(pointer);
+            return Value::string(std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]), kREALEncodingNone);
+        }
+        default:
+            return Value();
+    }
+}
+
+bool isTextPrim(Prim prim) {
+    return prim == Prim::CString || prim == Prim::WString || prim == Prim::PString;
+}
 
 std::string Calls::toSlot(const Value& value, const TypeRef& type, bool checkClass, Slot& slot,
                           Temporaries& temps) {
@@ -304,6 +338,23 @@ std::string Calls::toSlot(const Value& value, const TypeRef& type, bool checkCla
                 return wanted;
             }
             return "";
+        case Prim::CString:
+        case Prim::PString: {
+            if (!value.isString()) return wanted;
+            std::string bytes = value.asString();
+            if (type.prim == Prim::PString) {
+                if (bytes.size() > 255) return "a PString holds at most 255 bytes";
+                bytes.insert(bytes.begin(), static_cast<char>(bytes.size()));
+            }
+            temps.bytes.push_back(std::make_unique<std::string>(std::move(bytes)));
+            slot.p = temps.bytes.back()->data();
+            return "";
+        }
+        case Prim::WString:
+            if (!value.isString()) return wanted;
+            temps.wide.push_back(std::make_unique<std::wstring>(widen(value.asString())));
+            slot.p = temps.wide.back()->data();
+            return "";
         case Prim::Variant:
             if (value.isObject() && variantContent(value.object())) {
                 slot.p = value.object();
@@ -338,6 +389,7 @@ Value Calls::resultValue(const TypeRef& type, const Slot& slot, const std::strin
         }
         return Value::adopt(object);
     }
+    if (isTextPrim(type.prim)) return textValue(type.prim, slot.p);  // the plugin's own memory
     if (type.prim == Prim::String) {
         auto string = static_cast<REALstring>(slot.p);
         const StringRecord* record = m_runtime.strings.check(string, context.c_str());
@@ -376,6 +428,7 @@ Value Calls::loadValue(Prim prim, const void* in) {
         auto object = static_cast<REALobject>(slot.p);
         return m_runtime.instances.check(object, "stored object") ? Value::borrow(object) : Value();
     }
+    if (isTextPrim(prim)) return textValue(prim, slot.p);
     if (prim == Prim::String) {
         const StringRecord* record =
             m_runtime.strings.check(static_cast<REALstring>(slot.p), "stored string");
@@ -412,6 +465,7 @@ Value Calls::invoke(const Method& method, REALobject self, const std::vector<Val
     }
     Temporaries temps(m_runtime);
     std::vector<Slot> slots(params.size());
+    std::vector<void*> byRef(params.size());  // a ByRef parameter passes the address of its slot
     std::vector<void*> pointers;
     if (method.hasSelf()) pointers.push_back(&self);
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -419,30 +473,117 @@ Value Calls::invoke(const Method& method, REALobject self, const std::vector<Val
         if (!problem.empty()) {
             throw HostError(method.declaration + ": parameter \"" + params[i].name + "\": " + problem);
         }
-        pointers.push_back(&slots[i]);
+        byRef[i] = &slots[i];
+        pointers.push_back(params[i].byRef ? static_cast<void*>(&byRef[i]) : &slots[i]);
     }
     Slot result{};
     callRaw(method.site, method.function, pointers.data(), &result);
     return method.sig.result ? resultValue(*method.sig.result, result, method.declaration) : Value();
 }
 
-Value Calls::getProperty(const Property& property, REALobject self) {
-    std::int32_t param = property.param;
-    void* args[] = {&self, &param};
-    Slot result{};
-    callRaw(property.getSite, property.getter, args, &result);
-    return resultValue(property.type, result, "property " + property.declaration);
+void Calls::invokeSetter(const Method& method, REALobject self, const std::vector<Value>& args,
+                         const Value& value) {
+    if (!method.setterFunction || !method.sig.result) {
+        throw HostError(method.declaration + ": the method has no assignment form");
+    }
+    const auto& params = method.sig.params;
+    if (args.size() != params.size()) {
+        throw HostError(method.declaration + ": " + std::to_string(args.size()) + " arguments for " +
+                        std::to_string(params.size()) + " parameters");
+    }
+    Temporaries temps(m_runtime);
+    std::vector<Slot> slots(params.size());
+    std::vector<void*> byRef(params.size());
+    std::vector<void*> pointers;
+    if (method.hasSelf()) pointers.push_back(&self);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const std::string problem = toSlot(args[i], params[i].type, true, slots[i], temps);
+        if (!problem.empty()) throw HostError(method.declaration + ": parameter \"" + params[i].name + "\": " + problem);
+        byRef[i] = &slots[i];
+        pointers.push_back(params[i].byRef ? static_cast<void*>(&byRef[i]) : &slots[i]);
+    }
+    Slot assigned{};
+    const std::string problem = toSlot(value, *method.sig.result, true, assigned, temps);
+    if (!problem.empty()) throw HostError(method.declaration + " (assigned value): " + problem);
+    pointers.push_back(&assigned);
+    Slot ignored{};
+    callRaw(method.setterSite, method.setterFunction, pointers.data(), &ignored);
 }
 
-void Calls::setProperty(const Property& property, REALobject self, const Value& value) {
+namespace {
+
+// The field of a standard accessor: at `param` inside the owning class's data block.
+void* fieldAddress(const Property& property, REALobject self) {
+    const auto* owner = static_cast<const ClassInfo*>(property.owner);
+    return reinterpret_cast<char*>(self) + owner->dataOffset + property.param;
+}
+
+}  // namespace
+
+Value Calls::readField(const Property& property, REALobject self) {
+    Slot slot{};
+    const bool reference = property.type.isArray || isReferencePrim(property.type.prim) ||
+                           property.type.prim == Prim::String;
+    std::memcpy(&slot, fieldAddress(property, self), reference ? sizeof(void*) : primSize(property.type.prim));
+    if (property.type.prim == Prim::Boolean) slot.b = slot.i8 != 0;
+    if (reference && property.type.prim != Prim::String) {
+        auto object = static_cast<REALobject>(slot.p);
+        return m_runtime.instances.check(object, "standard getter") ? Value::borrow(object) : Value();
+    }
+    return loadValue(property.type.prim, &slot);
+}
+
+void Calls::writeField(const Property& property, REALobject self, const Value& value) {
+    void* field = fieldAddress(property, self);
+    if (property.type.isArray || isReferencePrim(property.type.prim) || property.type.prim == Prim::String) {
+        Slot slot{};
+        Temporaries temps(m_runtime);
+        const std::string problem = toSlot(value, property.type, true, slot, temps);
+        if (!problem.empty()) throw HostError("property \"" + property.declaration + "\": " + problem);
+        void* old = nullptr;
+        std::memcpy(&old, field, sizeof(void*));
+        // The field keeps its own reference: the new value is locked, the old one released.
+        if (property.type.prim == Prim::String) {
+            if (slot.p) m_runtime.strings.lock(static_cast<REALstring>(slot.p));
+            if (old) m_runtime.strings.unlock(static_cast<REALstring>(old));
+        } else {
+            if (slot.p) m_runtime.instances.lock(static_cast<REALobject>(slot.p));
+            if (old) m_runtime.instances.unlock(static_cast<REALobject>(old));
+        }
+        std::memcpy(field, &slot.p, sizeof(void*));
+        return;
+    }
     Temporaries temps(m_runtime);
     Slot slot{};
     const std::string problem = toSlot(value, property.type, true, slot, temps);
     if (!problem.empty()) throw HostError("property \"" + property.declaration + "\": " + problem);
-    std::int32_t param = property.param;
+    std::memcpy(field, &slot, primSize(property.type.prim));
+}
+
+Value Calls::getProperty(const Property& property, REALobject self) {
+    if (property.standardGetter) return readField(property, self);
+    RBInteger param = property.param;
+    void* args[] = {&self, &param};
+    Slot result{};
+    callRaw(property.getSite, property.getter, property.shared ? nullptr : args, &result);
+    return resultValue(property.type, result, "property " + property.declaration);
+}
+
+void Calls::setProperty(const Property& property, REALobject self, const Value& value) {
+    if (property.standardSetter) {
+        writeField(property, self, value);
+        return;
+    }
+    if (!property.setter) throw HostError("property \"" + property.declaration + "\" is read-only");
+    Temporaries temps(m_runtime);
+    Slot slot{};
+    const std::string problem = toSlot(value, property.type, true, slot, temps);
+    if (!problem.empty()) throw HostError("property \"" + property.declaration + "\": " + problem);
+    RBInteger param = property.param;
     void* args[] = {&self, &param, &slot};
+    void* sharedArgs[] = {&slot};
     Slot ignored{};
-    callRaw(property.setSite, property.setter, args, &ignored);
+    callRaw(property.setSite, property.setter, property.shared ? sharedArgs : args, &ignored);
 }
 
 // ---- overloads ---------------------------------------------------------------------------------
@@ -471,6 +612,10 @@ std::optional<int> Calls::score(const Value& value, const TypeRef& type) const {
             return value.isString() ? std::optional<int>(0) : std::nullopt;
         case Prim::Ptr:
             return value.type() == ValueType::Ptr || value.isNil() ? std::optional<int>(0) : std::nullopt;
+        case Prim::CString:
+        case Prim::WString:
+        case Prim::PString:
+            return value.isString() ? std::optional<int>(1) : std::nullopt;
         case Prim::Variant:
             return value.isObject() && variantContent(value.object()) ? 0 : 10;
         case Prim::Object: {

@@ -27,7 +27,7 @@ std::string lowerName(std::string_view name) {
 
 namespace {
 
-enum class Tok { Ident, Number, String, LParen, RParen, Comma, Equals, Minus, Plus, End };
+enum class Tok { Ident, Number, String, LParen, RParen, Comma, Equals, Minus, Plus, Dot, End };
 
 struct Token {
     Tok kind;
@@ -103,6 +103,9 @@ std::string tokenize(std::string_view s, std::vector<Token>& tokens) {
                     break;
                 case '=':
                     kind = Tok::Equals;
+                    break;
+                case '.':
+                    kind = Tok::Dot;
                     break;
                 case '-':
                     kind = Tok::Minus;
@@ -202,9 +205,14 @@ class Parser {
         return true;
     }
 
-    // Type after "as": a name, optionally followed by "()".
+    // Type after "as": a name, possibly qualified ("REALbasic.Rect"), optionally followed by "()".
     bool type(TypeName& out) {
         if (!name(out.name, "a type name after \"as\"")) return false;
+        while (accept(Tok::Dot)) {
+            std::string part;
+            if (!name(part, "a type name after \".\"")) return false;
+            out.name += "." + part;
+        }
         if (accept(Tok::LParen)) {
             if (!expect(Tok::RParen, "\")\" after \"(\" of an array type")) return false;
             out.isArray = true;
@@ -258,11 +266,16 @@ class Parser {
             } else if (acceptWord("assigns")) {
                 if (out.assigns) return fail("\"assigns\" given twice");
                 out.assigns = true;
+            } else if (acceptWord("byref")) {
+                if (out.byRef) return fail("\"byref\" given twice");
+                out.byRef = true;
+            } else if (acceptWord("optional")) {
+                if (out.optional) return fail("\"optional\" given twice");
+                out.optional = true;
+            } else if (acceptWord("paramarray")) {
+                if (out.paramArray) return fail("\"paramarray\" given twice");
+                out.paramArray = true;
             } else if (acceptWord("byval")) {
-            } else if (peek().kind == Tok::Ident &&
-                       (sameName(peek().text, "byref") || sameName(peek().text, "paramarray") ||
-                        sameName(peek().text, "optional"))) {
-                return fail("\"" + peek().text + "\" parameters are not supported");
             } else {
                 break;
             }
@@ -300,7 +313,8 @@ std::string checkParameters(const MethodDecl& method) {
         if (p.extends && i != 0) return "\"extends\" is allowed on the first parameter only";
         if (p.assigns && !last) return "\"assigns\" is allowed on the last parameter only";
         if (p.assigns && method.result) return "a method with an \"assigns\" parameter has no result";
-        if (p.defaultValue) {
+        if (p.paramArray && !last) return "\"paramarray\" is allowed on the last parameter only";
+        if (p.defaultValue || p.optional || p.paramArray) {
             defaultSeen = true;
         } else if (defaultSeen) {
             return "parameter \"" + p.name + "\" needs a default: it follows a parameter that has one";

@@ -36,6 +36,9 @@ struct ParamDecl {
     TypeName type;  // isArray for "name() as T"
     bool extends = false;
     bool assigns = false;
+    bool byRef = false;       // passed as a pointer to the value
+    bool optional = false;    // may be left out; takes the neutral value of its type
+    bool paramArray = false;  // the last parameter: the remaining arguments, as an array
     std::optional<Literal> defaultValue;
 };
 

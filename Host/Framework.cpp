@@ -1,5 +1,5 @@
 // Framework.cpp: the host's global functions that plugins load by declaration
-// (REALLoadFrameworkMethod): VarType, Chr and MsgBox.
+// (REALLoadFrameworkMethod): VarType, Chr, MsgBox and LenB.
 #include "internal/BuiltinSupport.h"
 
 namespace ZEL::ZELHost::detail {
@@ -8,7 +8,7 @@ namespace {
 
 // VarType(v as variant) as integer: a Variant answers for its content, any other object is 9
 // (a Date 7), nil 0.
-std::int32_t frameworkVarType(REALobject value) {
+RBInteger frameworkVarType(REALobject value) {
     if (!value) return kREALVarTypeNil;
     if (!Runtime::current()->instances.check(value, "VarType")) return kREALVarTypeNil;
     return varTypeOf(Value::borrow(value));
@@ -16,10 +16,10 @@ std::int32_t frameworkVarType(REALobject value) {
 
 // Chr(char as integer) as string: the character of that code point, in UTF-8; "" for a value
 // that is no code point.
-REALstring frameworkChr(std::int32_t code) {
+REALstring frameworkChr(RBInteger code) {
     std::string text;
     const auto c = static_cast<std::uint32_t>(code);
-    if (code < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (code < 0 || code > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         text.clear();
     } else if (c < 0x80) {
         text += static_cast<char>(c);
@@ -39,20 +39,34 @@ REALstring frameworkChr(std::int32_t code) {
     return newUtf8String(text);
 }
 
+// LenB(s as string) as integer: the string's bytes.
+RBInteger frameworkLenB(REALstring text) {
+    const StringRecord* record = Runtime::current()->strings.check(text, "LenB");
+    return record ? static_cast<RBInteger>(record->bytes.size()) : 0;
+}
+
 // MsgBox(msg as string): the host shows no window; it keeps the text (Host::messages).
 void frameworkMsgBox(REALstring message) {
     Runtime::current()->messages.push_back(utf8Of(message));
 }
 
 REALmethodDefinition kFrameworkMethods[] = {
-    {bound(frameworkVarType), "VarType(v as variant) as integer", kREALConsoleSafe},
-    {bound(frameworkChr), "Chr(char as integer) as string", kREALConsoleSafe},
-    {bound(frameworkMsgBox), "MsgBox(msg as string)", 0},
+    builtinMethod(bound(frameworkVarType), "VarType(v as variant) as integer"),
+    builtinMethod(bound(frameworkChr), "Chr(char as integer) as string"),
+    builtinMethod(bound(frameworkMsgBox), "MsgBox(msg as string)", 0),
+    builtinMethod(bound(frameworkLenB), "LenB(s as string) as integer"),
 };
 
-REALmoduleDefinition kFramework = {
-    kREALPluginVersion, "Framework", kFrameworkMethods, REALcountOf(kFrameworkMethods), nullptr, 0,
-};
+REALmoduleDefinition frameworkDefinition() {
+    REALmoduleDefinition definition{};
+    definition.version = kCurrentREALControlVersion;
+    definition.name = "Framework";
+    definition.methods = kFrameworkMethods;
+    definition.methodCount = countOf(kFrameworkMethods);
+    return definition;
+}
+
+REALmoduleDefinition kFramework = frameworkDefinition();
 
 }  // namespace
 

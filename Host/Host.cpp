@@ -140,6 +140,40 @@ Value Host::callExact(std::string_view owner, std::string_view declaration, std:
     });
 }
 
+namespace {
+
+const Property& sharedPropertyOrThrow(Runtime& runtime, std::string_view owner, std::string_view name) {
+    const Entity* entity = runtime.registry.find(owner);
+    const Property* found = nullptr;
+    if (entity && entity->kind == Entity::Kind::Class) {
+        found = static_cast<const ClassInfo*>(entity)->findSharedProperty(name);
+    } else if (entity && entity->kind == Entity::Kind::Module) {
+        for (const auto& property : static_cast<const ModuleInfo*>(entity)->properties) {
+            if (!found && sameName(property->name, name)) found = property.get();
+        }
+    }
+    if (!found) throw HostError("no shared or module property " + std::string(owner) + "." + std::string(name));
+    return *found;
+}
+
+}  // namespace
+
+Value Host::getShared(std::string_view owner, std::string_view property) {
+    Runtime& runtime = *m_runtime;
+    const Property& found = sharedPropertyOrThrow(runtime, owner, property);
+    return callFromHost(runtime, [&] { return runtime.calls.getProperty(found, nullptr); });
+}
+
+void Host::setShared(std::string_view owner, std::string_view property, const Value& value) {
+    Runtime& runtime = *m_runtime;
+    const Property& found = sharedPropertyOrThrow(runtime, owner, property);
+    if (!found.writable()) throw HostError("property \"" + found.declaration + "\" is read-only");
+    callFromHost(runtime, [&] {
+        runtime.calls.setProperty(found, nullptr, value);
+        return Value();
+    });
+}
+
 Value Host::constant(std::string_view owner, std::string_view name) {
     const Entity* entity = m_runtime->registry.find(owner);
     auto search = [&](const std::vector<Constant>& constants) -> const Constant* {
@@ -246,6 +280,10 @@ std::size_t Host::lockedPictures() const {
 }
 const std::vector<std::string>& Host::violations() const {
     return m_runtime->violations;
+}
+
+const std::vector<std::string>& Host::unknownHostFunctions() const {
+    return m_runtime->unknownFunctions;
 }
 
 // ---- what is registered ----------------------------------------------------------------------------

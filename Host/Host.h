@@ -34,9 +34,9 @@
 //   RectControl   left, top, width, height as Integer
 //   RuntimeException with Message as String and ErrorNumber as Integer, and its subclasses
 //                 NilObjectException, OutOfBoundsException, TypeMismatchException
-//   Variant       Int32Value, Int64Value, SingleValue, DoubleValue, StringValue, BooleanValue,
-//                 OSTypeValue (UInt32), ObjectValue (read-only)
-// and the framework functions VarType, Chr and MsgBox (REALLoadFrameworkMethod).
+//   Variant       Int32Value, Int64Value, IntegerValue, SingleValue, DoubleValue, StringValue,
+//                 BooleanValue, OSTypeValue (UInt32), ObjectValue (read-only)
+// and the framework functions VarType, Chr, MsgBox and LenB (REALLoadFrameworkMethod).
 #pragma once
 
 #include <cstddef>
@@ -64,10 +64,11 @@ class Host {
 
     // ---- plugins ---------------------------------------------------------------------------------
     // Opens the library (RTLD_LOCAL), calls its REALPluginMain with the resolver and records what it
-    // registers. false when the library cannot be opened, exports no REALPluginMain, reports
-    // another interface version, or had a record rejected; problems() then says why, naming the
-    // class and declaration. Loading the same library twice stops the process in the plugin's glue
-    // ("Plugin loaded twice?"), as with the real host.
+    // registers. `path` is a shared library, a ".xojo_plugin" archive (ZIP) or a folder of that
+    // layout (<Name>/Build Resources/Linux x86-64/<library>); an archive is unpacked into a private
+    // temporary folder first. false when the library cannot be opened, exports no REALPluginMain,
+    // reports an interface version other than 10 to 15, or had a record rejected; problems() then
+    // says why, naming the class and declaration.
     bool load(const std::string& path);
     // Every load or registration problem so far, oldest first.
     const std::vector<std::string>& problems() const;
@@ -95,6 +96,9 @@ class Host {
     // overloads would be ambiguous, e.g. callExact("ZELPlgEncryption",
     // "crc(extends f as folderitem,crcType as integer) as UInt64", {nullptr, 10}).
     Value callExact(std::string_view owner, std::string_view declaration, std::vector<Value> args = {});
+    // A shared property of a class (or a superclass), or a property of a module.
+    Value getShared(std::string_view owner, std::string_view property);
+    void setShared(std::string_view owner, std::string_view property, const Value& value);
     // A class or module constant: Int32 (Int64 when it does not fit), Double, String, Boolean, or
     // the type it is declared with.
     Value constant(std::string_view owner, std::string_view name);
@@ -128,6 +132,9 @@ class Host {
     // Host-function misuse seen so far: dangling or foreign handles, kind mismatches, unbalanced
     // unlocks. A sound plugin leaves this empty.
     const std::vector<std::string>& violations() const;
+    // Names plugins asked the resolver for that this host does not answer, each once (the glue
+    // then leaves those calls without effect).
+    const std::vector<std::string>& unknownHostFunctions() const;
 
     // ---- what is registered ----------------------------------------------------------------------
     std::vector<std::string> registrationOrder() const;  // plugin classes, interfaces, modules

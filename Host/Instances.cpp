@@ -75,6 +75,7 @@ void Instances::runDestructors(InstanceHeader* header) {
 }
 
 void Instances::release(InstanceHeader* header) {
+    m_runtime.forgetEventHandlers(objectOf(header));
     m_live.erase(header);
     --header->cls->live;
     header->magic = 0;

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "internal/Builtins.h"
 #include "internal/Calls.h"
 
 namespace ZEL::ZELHost::detail {
@@ -15,14 +16,28 @@ struct PrimName {
 };
 
 // The primitive type names of declarations (matched without regard to case).
+// Integer and UInteger are 64 bits wide on this platform; Color is a 32-bit RGB value and Currency
+// a 64-bit count of ten-thousandths, so they travel as those integers.
 constexpr PrimName kPrimNames[] = {
-    {"Integer", Prim::Int32},   {"Int8", Prim::Int8},     {"Int16", Prim::Int16},
-    {"Int32", Prim::Int32},     {"Int64", Prim::Int64},   {"UInt8", Prim::UInt8},
-    {"Byte", Prim::UInt8},      {"UInt16", Prim::UInt16}, {"UInt32", Prim::UInt32},
-    {"UInt64", Prim::UInt64},   {"Single", Prim::Single}, {"Double", Prim::Double},
-    {"Boolean", Prim::Boolean}, {"String", Prim::String}, {"Ptr", Prim::Ptr},
-    {"Variant", Prim::Variant}, {"Object", Prim::Object},
+    {"Integer", Prim::Int64},    {"UInteger", Prim::UInt64},  {"Int8", Prim::Int8},
+    {"Int16", Prim::Int16},      {"Int32", Prim::Int32},      {"Int64", Prim::Int64},
+    {"UInt8", Prim::UInt8},      {"Byte", Prim::UInt8},       {"UInt16", Prim::UInt16},
+    {"UInt32", Prim::UInt32},    {"UInt64", Prim::UInt64},    {"Single", Prim::Single},
+    {"Double", Prim::Double},    {"Boolean", Prim::Boolean},  {"Color", Prim::UInt32},
+    {"Currency", Prim::Int64},   {"String", Prim::String},    {"Ptr", Prim::Ptr},
+    {"CString", Prim::CString},  {"WString", Prim::WString},  {"PString", Prim::PString},
+    {"Variant", Prim::Variant},  {"Object", Prim::Object},
 };
+
+// The interface versions whose records the host reads.
+constexpr std::uint32_t kOldestVersion = 10;
+constexpr std::uint32_t kNewestVersion = 15;
+
+std::string versionProblem(std::uint32_t version) {
+    if (version >= kOldestVersion && version <= kNewestVersion) return "";
+    return "definition version " + std::to_string(version) + ", the host reads versions " +
+           std::to_string(kOldestVersion) + " to " + std::to_string(kNewestVersion);
+}
 
 std::uint32_t alignBlock(std::uint32_t offset) {
     return (offset + 15u) & ~15u;
@@ -103,7 +118,7 @@ std::string checkDuplicateConstants(const std::vector<Constant>& constants) {
     return "";
 }
 
-std::string tableCheck(const void* table, std::uint32_t count, const char* what) {
+std::string tableCheck(const void* table, std::size_t count, const char* what) {
     return count > 0 && !table ? std::string(what) + " count " + std::to_string(count) + " without a table"
                                : "";
 }
@@ -265,8 +280,9 @@ std::string Registry::parseSignature(std::string_view declaration, const Entity*
                                      Signature& out) const {
     const std::string text(declaration);
     std::unique_ptr<Method> method;
-    const std::string problem =
-        buildMethod(REALmethodDefinition{nullptr, text.c_str(), 0}, MethodKind::Pattern, owner, method);
+    REALmethodDefinition row{};
+    row.declaration = text.c_str();
+    const std::string problem = buildMethod(row, MethodKind::Pattern, owner, method);
     if (!problem.empty()) return problem;
     out = method->sig;
     return "";
@@ -292,7 +308,14 @@ std::string Registry::resolveType(const TypeName& name, const Entity* self, Type
             return "";
         }
     }
+    if (const TypeAlias* alias = findAlias(name.name)) {
+        out.prim = alias->type.prim;
+        return "";
+    }
     const Entity* entity = self && sameName(self->name, name.name) ? self : find(name.name);
+    // A qualified name ("REALbasic.Rect", "Module.Class") names the same class as its last part.
+    const auto dot = name.name.rfind('.');
+    if (!entity && dot != std::string::npos) entity = find(std::string_view(name.name).substr(dot + 1));
     if (!entity) return "unknown type \"" + name.name + "\"";
     if (entity->kind == Entity::Kind::Module) return "\"" + name.name + "\" is a module, not a type";
     out.prim = Prim::Object;
@@ -315,8 +338,9 @@ std::string Registry::buildMethod(const REALmethodDefinition& row, MethodKind ki
     method->owner = owner;
     method->kind = kind;
     method->declaration = declaration;
-    method->function = row.function;
-    method->flags = row.flags;
+    method->function = reinterpret_cast<void*>(row.function);
+    method->setterFunction = reinterpret_cast<void*>(row.setterFunction);
+    method->flags = row.mFlags;
     method->sig.name = decl.name;
     if (kind == MethodKind::Instance && sameName(decl.name, "Constructor")) {
         method->kind = MethodKind::Constructor;
@@ -330,8 +354,14 @@ std::string Registry::buildMethod(const REALmethodDefinition& row, MethodKind ki
         param.name = p.name;
         param.extends = p.extends;
         param.assigns = p.assigns;
+        param.byRef = p.byRef;
+        param.paramArray = p.paramArray;
         const std::string problem = resolveType(p.type, owner, param.type);
         if (!problem.empty()) return where + problem;
+        if (p.paramArray) {
+            param.type.isArray = true;
+            param.type.spelled += "()";
+        }
         if (p.extends && kind != MethodKind::Module && kind != MethodKind::Pattern) {
             return where + "\"extends\" is allowed in module methods only";
         }
@@ -340,6 +370,8 @@ std::string Registry::buildMethod(const REALmethodDefinition& row, MethodKind ki
             const std::string bad = literalValue(*p.defaultValue, param.type, value);
             if (!bad.empty()) return where + bad;
             param.defaultValue = value;
+        } else if (p.optional || p.paramArray) {
+            param.defaultValue = p.paramArray ? Value() : neutralValue(param.type);
         } else {
             method->sig.required = method->sig.params.size() + 1;
         }
@@ -360,37 +392,73 @@ std::string Registry::buildMethod(const REALmethodDefinition& row, MethodKind ki
         return where + "no function is bound to it";
     }
 
-    std::vector<const TypeRef*> params;
-    for (const Param& p : method->sig.params) params.push_back(&p.type);
-    const std::string ffi = prepareCallSite(method->site, method->hasSelf(), false, params,
-                                            method->sig.result ? &*method->sig.result : nullptr);
+    std::vector<const Param*> params;
+    for (const Param& p : method->sig.params) params.push_back(&p);
+    std::string ffi = prepareCallSite(method->site, method->hasSelf(), false, params,
+                                      method->sig.result ? &*method->sig.result : nullptr);
+    if (ffi.empty() && method->setterFunction) {
+        if (!method->sig.result) return where + "an assignment setter needs a method with a result";
+        Param assigned;
+        assigned.name = "value";
+        assigned.type = *method->sig.result;
+        params.push_back(&assigned);
+        ffi = prepareCallSite(method->setterSite, method->hasSelf(), false, params, nullptr);
+    }
     if (!ffi.empty()) return where + ffi;
     out = std::move(method);
     return "";
 }
 
-std::string Registry::buildProperty(const REALproperty& row, const ClassInfo* owner,
+namespace {
+
+bool isStandardAccessor(REALproc accessor) {
+    return accessor == REALstandardGetter;
+}
+
+// Bytes a field of the type takes inside a data block.
+std::size_t fieldSize(const TypeRef& type) {
+    return type.isArray || isReferencePrim(type.prim) || type.prim == Prim::String ? sizeof(void*)
+                                                                                    : primSize(type.prim);
+}
+
+}  // namespace
+
+std::string Registry::buildProperty(const REALproperty& row, const Entity* owner, bool shared,
                                     std::unique_ptr<Property>& out) const {
-    if (!row.declaration) return "a property row without a declaration";
-    const std::string declaration = row.declaration;
+    if (!row.name || !*row.name || !row.type || !*row.type) return "a property row without a name or a type";
+    const std::string declaration = std::string(row.name) + " as " + row.type;
     PropertyDecl decl;
     const std::string syntax = parsePropertyDeclaration(declaration, decl);
-    if (!syntax.empty()) return "cannot parse property declaration \"" + declaration + "\": " + syntax;
+    if (!syntax.empty()) return "cannot parse property \"" + declaration + "\": " + syntax;
     auto property = std::make_unique<Property>();
     property->owner = owner;
     property->declaration = declaration;
     property->name = decl.name;
-    property->getter = row.getter;
-    property->setter = row.setter;
     property->param = row.param;
     property->flags = row.flags;
+    property->shared = shared;
+    property->standardGetter = isStandardAccessor(row.getter);
+    property->standardSetter = isStandardAccessor(row.setter);
+    property->getter = property->standardGetter ? nullptr : reinterpret_cast<void*>(row.getter);
+    property->setter = property->standardSetter ? nullptr : reinterpret_cast<void*>(row.setter);
     const std::string where = "property \"" + declaration + "\": ";
     const std::string problem = resolveType(decl.type, owner, property->type);
     if (!problem.empty()) return where + problem;
     if (!row.getter) return where + "it has no getter";
-    std::string ffi = prepareCallSite(property->getSite, true, true, {}, &property->type);
-    if (ffi.empty() && row.setter) {
-        ffi = prepareCallSite(property->setSite, true, true, {&property->type}, nullptr);
+    if (property->standardGetter || property->standardSetter) {
+        const auto* cls = owner && owner->kind == Entity::Kind::Class ? static_cast<const ClassInfo*>(owner) : nullptr;
+        if (shared || !cls) return where + "standard accessors need a field of instance data";
+        if (row.param < 0 || static_cast<std::size_t>(row.param) + fieldSize(property->type) > cls->dataSize) {
+            return where + "field offset " + std::to_string(row.param) + " lies outside the " +
+                   std::to_string(cls->dataSize) + "-byte data block";
+        }
+    }
+    std::string ffi;
+    if (property->getter) ffi = prepareCallSite(property->getSite, !shared, !shared, {}, &property->type);
+    if (ffi.empty() && property->setter) {
+        Param value;
+        value.type = property->type;
+        ffi = prepareCallSite(property->setSite, !shared, !shared, {&value}, nullptr);
     }
     if (!ffi.empty()) return where + ffi;
     out = std::move(property);
@@ -400,6 +468,7 @@ std::string Registry::buildProperty(const REALproperty& row, const ClassInfo* ow
 std::string Registry::buildConstant(const REALconstant& row, const Entity* owner, Constant& out) const {
     if (!row.declaration) return "a constant row without a declaration";
     const std::string declaration = row.declaration;
+    out.flags = row.mFlags;
     ConstantDecl decl;
     const std::string syntax = parseConstantDeclaration(declaration, decl);
     if (!syntax.empty()) return "cannot parse constant declaration \"" + declaration + "\": " + syntax;
@@ -436,32 +505,116 @@ void Registry::add(std::unique_ptr<Entity> entity) {
 
 // ---- registration ----------------------------------------------------------------------------------
 
+namespace {
+
+// The fields a module record of version 13 or later has after those of version 11 and 12.
+struct ModuleNamespaceFields {
+    REALclassDefinition** classes;
+    size_t classesCount;
+    REALinterfaceDefinition* interfaces;
+    size_t interfaceCount;
+    REALmoduleDefinition** modules;
+    size_t moduleCount;
+    void** controls;
+    size_t controlCount;
+};
+constexpr std::size_t kModuleNamespaceOffset = 128;
+static_assert(sizeof(REALmoduleDefinition) == kModuleNamespaceOffset, "the host reads version 12 module records");
+
+const ModuleNamespaceFields* namespaceFields(const REALmoduleDefinition* definition) {
+    if (definition->version < 13) return nullptr;
+    return reinterpret_cast<const ModuleNamespaceFields*>(reinterpret_cast<const char*>(definition) +
+                                                          kModuleNamespaceOffset);
+}
+
+}  // namespace
+
+std::string Registry::buildProperties(const REALproperty* rows, std::size_t count, const Entity* owner,
+                                      bool shared, std::vector<std::unique_ptr<Property>>& out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::unique_ptr<Property> property;
+        const std::string problem = buildProperty(rows[i], owner, shared, property);
+        if (!problem.empty()) return problem;
+        for (const auto& other : out) {
+            if (sameName(other->name, property->name)) {
+                return "property \"" + property->name + "\" is declared twice";
+            }
+        }
+        out.push_back(std::move(property));
+    }
+    return "";
+}
+
+std::string Registry::buildAlias(const char* name, const char* typeName, const char* const* fields,
+                                 std::size_t fieldCount, bool isEnum, const Entity* owner, TypeAlias& out) const {
+    if (!name || !*name) return std::string("an ") + (isEnum ? "enum" : "structure") + " without a name";
+    out.name = owner ? owner->name + "." + name : std::string(name);
+    if (fieldCount > 0 && !fields) return "\"" + out.name + "\": field count without a table";
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        if (!fields[i]) return "\"" + out.name + "\": a field without a declaration";
+        out.fields.push_back(fields[i]);
+    }
+    if (!isEnum) {
+        out.type.prim = Prim::Ptr;  // passed by reference
+        out.type.spelled = out.name;
+        return "";
+    }
+    TypeName underlying{typeName && *typeName ? typeName : "Integer", false};
+    const std::string problem = resolveType(underlying, owner, out.type);
+    if (!problem.empty() || !isIntegerPrim(out.type.prim) || out.type.isArray) {
+        return "enum \"" + out.name + "\": the type " + underlying.name + " is no integer type";
+    }
+    out.type.spelled = out.name;
+    return "";
+}
+
+void Registry::addAlias(const TypeAlias& alias) {
+    m_aliases[lowerName(alias.name)] = alias;
+    const auto dot = alias.name.rfind('.');
+    if (dot != std::string::npos) m_aliases.emplace(lowerName(alias.name.substr(dot + 1)), alias);
+}
+
+const TypeAlias* Registry::findAlias(std::string_view name) const {
+    const auto it = m_aliases.find(lowerName(name));
+    return it == m_aliases.end() ? nullptr : &it->second;
+}
+
+const EventInfo* Registry::eventById(RBInteger id) const {
+    return id > 0 && static_cast<std::size_t>(id) <= m_events.size() ? m_events[static_cast<std::size_t>(id - 1)]
+                                                                      : nullptr;
+}
+
 std::string Registry::registerClass(REALclassDefinition* definition, const std::string& plugin,
                                     bool builtin) {
     if (!definition) return "REALRegisterClass: nil definition";
     std::string problem = checkNewName(definition->name, "class");
     if (!problem.empty()) return problem;
     const std::string who = "class " + quoted(definition->name) + ": ";
-    if (definition->version != kREALPluginVersion) {
-        return who + "definition version " + std::to_string(definition->version) + ", expected " +
-               std::to_string(kREALPluginVersion);
-    }
+    problem = versionProblem(definition->version);
+    if (!problem.empty()) return who + problem;
+    const bool hasTypes = definition->version >= 11;  // delegates and enums follow
     for (const std::string& check :
          {tableCheck(definition->properties, definition->propertyCount, "property"),
           tableCheck(definition->methods, definition->methodCount, "method"),
+          tableCheck(definition->events, definition->eventCount, "event"),
+          tableCheck(definition->eventInstances, definition->eventInstanceCount, "event handler"),
+          tableCheck(definition->sharedProperties, definition->sharedPropertyCount, "shared property"),
           tableCheck(definition->sharedMethods, definition->sharedMethodCount, "shared method"),
-          tableCheck(definition->constants, definition->constantCount, "constant")}) {
+          tableCheck(definition->constants, definition->constantCount, "constant"),
+          hasTypes ? tableCheck(definition->enums, definition->enumCount, "enum") : std::string()}) {
         if (!check.empty()) return who + check;
     }
+    if (definition->dataSize > UINT32_MAX / 2) return who + "data size " + std::to_string(definition->dataSize);
 
     auto cls = std::make_unique<ClassInfo>();
     cls->name = definition->name;
     cls->plugin = plugin;
     cls->builtin = builtin;
-    cls->flags = definition->flags;
-    cls->dataSize = definition->dataSize;
-    cls->constructor = definition->constructor;
-    cls->destructor = definition->destructor;
+    cls->version = definition->version;
+    cls->flags = definition->mFlags;
+    cls->dataSize = static_cast<std::uint32_t>(definition->dataSize);
+    cls->constructor = reinterpret_cast<void (*)(REALobject)>(definition->constructor);
+    cls->destructor = reinterpret_cast<void (*)(REALobject)>(definition->destructor);
     if (definition->superName && *definition->superName) {
         const Entity* super = find(definition->superName);
         if (!super) return who + "superclass " + quoted(definition->superName) + " is not registered";
@@ -475,22 +628,28 @@ std::string Registry::registerClass(REALclassDefinition* definition, const std::
         if (!interface) return who + "interface " + quoted(name.c_str()) + " is not registered";
         cls->interfaces.push_back(interface);
     }
+    // Every root class's block sits right after the header; a subclass's after its superclass's.
     cls->dataOffset = cls->super ? alignBlock(cls->super->instanceSize) : kREALInstanceHeaderSize;
     cls->instanceSize = cls->dataOffset + cls->dataSize;
 
-    for (std::uint32_t i = 0; i < definition->propertyCount; ++i) {
-        std::unique_ptr<Property> property;
-        problem = buildProperty(definition->properties[i], cls.get(), property);
+    std::vector<TypeAlias> enums;
+    for (std::size_t i = 0; hasTypes && i < definition->enumCount; ++i) {
+        const REALenum& row = definition->enums[i];
+        TypeAlias alias;
+        problem = buildAlias(row.name, row.type, row.fields, row.numFields, true, cls.get(), alias);
         if (!problem.empty()) return who + problem;
-        for (const auto& other : cls->properties) {
-            if (sameName(other->name, property->name)) {
-                return who + "property \"" + property->name + "\" is declared twice";
-            }
-        }
-        cls->properties.push_back(std::move(property));
+        enums.push_back(alias);
     }
+    for (const TypeAlias& alias : enums) addAlias(alias);  // members may use them
+
+    problem = buildProperties(definition->properties, definition->propertyCount, cls.get(), false, cls->properties);
+    if (problem.empty()) {
+        problem = buildProperties(definition->sharedProperties, definition->sharedPropertyCount, cls.get(), true,
+                                  cls->sharedProperties);
+    }
+    if (!problem.empty()) return who + problem;
     std::vector<std::unique_ptr<Method>> instanceMembers;
-    for (std::uint32_t i = 0; i < definition->methodCount; ++i) {
+    for (std::size_t i = 0; i < definition->methodCount; ++i) {
         std::unique_ptr<Method> method;
         problem = buildMethod(definition->methods[i], MethodKind::Instance, cls.get(), method);
         if (!problem.empty()) return who + problem;
@@ -502,7 +661,7 @@ std::string Registry::registerClass(REALclassDefinition* definition, const std::
         (method->kind == MethodKind::Constructor ? cls->constructors : cls->methods)
             .push_back(std::move(method));
     }
-    for (std::uint32_t i = 0; i < definition->sharedMethodCount; ++i) {
+    for (std::size_t i = 0; i < definition->sharedMethodCount; ++i) {
         std::unique_ptr<Method> method;
         problem = buildMethod(definition->sharedMethods[i], MethodKind::Shared, cls.get(), method);
         if (!problem.empty()) return who + problem;
@@ -510,7 +669,7 @@ std::string Registry::registerClass(REALclassDefinition* definition, const std::
     }
     problem = checkDuplicates(cls->shared);
     if (!problem.empty()) return who + problem;
-    for (std::uint32_t i = 0; i < definition->constantCount; ++i) {
+    for (std::size_t i = 0; i < definition->constantCount; ++i) {
         Constant constant;
         problem = buildConstant(definition->constants[i], cls.get(), constant);
         if (!problem.empty()) return who + problem;
@@ -518,6 +677,28 @@ std::string Registry::registerClass(REALclassDefinition* definition, const std::
     }
     problem = checkDuplicateConstants(cls->constants);
     if (!problem.empty()) return who + problem;
+    for (std::size_t i = 0; i < definition->eventCount; ++i) {
+        const REALevent& row = definition->events[i];
+        if (!row.declaration) return who + "an event row without a declaration";
+        REALmethodDefinition pattern{};
+        pattern.declaration = row.declaration;
+        std::unique_ptr<Method> parsed;
+        problem = buildMethod(pattern, MethodKind::Pattern, cls.get(), parsed);
+        if (!problem.empty()) return who + "event: " + problem;
+        auto event = std::make_unique<EventInfo>();
+        event->owner = cls.get();
+        event->declaration = row.declaration;
+        event->sig = parsed->sig;
+        cls->events.push_back(std::move(event));
+    }
+    for (std::size_t i = 0; i < definition->eventInstanceCount; ++i) {
+        const REALeventInstance& row = definition->eventInstances[i];
+        if (!row.name || !row.implementation) return who + "an event handler row without a name or a function";
+        if (!cls->super || !cls->super->findEvent(row.name)) {
+            return who + "handles event \"" + std::string(row.name) + "\", which no superclass raises";
+        }
+        cls->eventHandlers.push_back({row.name, reinterpret_cast<void*>(row.implementation)});
+    }
 
     // Every interface method must be there, in this class or a superclass.
     for (const InterfaceInfo* interface : cls->interfaces) {
@@ -535,7 +716,12 @@ std::string Registry::registerClass(REALclassDefinition* definition, const std::
         }
     }
 
-    definition->dataOffset = cls->dataOffset;
+    definition->forSystemUse = cls->dataOffset;
+    for (std::size_t i = 0; i < cls->events.size(); ++i) {
+        m_events.push_back(cls->events[i].get());
+        cls->events[i]->id = static_cast<RBInteger>(m_events.size());
+        definition->events[i].forSystemUse = cls->events[i]->id;
+    }
     m_byDefinition[definition] = cls.get();
     add(std::move(cls));
     return "";
@@ -547,17 +733,15 @@ std::string Registry::registerInterface(REALinterfaceDefinition* definition, con
     std::string problem = checkNewName(definition->name, "interface");
     if (!problem.empty()) return problem;
     const std::string who = "interface " + quoted(definition->name) + ": ";
-    if (definition->version != kREALPluginVersion) {
-        return who + "definition version " + std::to_string(definition->version) + ", expected " +
-               std::to_string(kREALPluginVersion);
-    }
+    problem = versionProblem(definition->version);
+    if (!problem.empty()) return who + problem;
     problem = tableCheck(definition->methods, definition->methodCount, "method");
     if (!problem.empty()) return who + problem;
     auto interface = std::make_unique<InterfaceInfo>();
     interface->name = definition->name;
     interface->plugin = plugin;
     interface->builtin = builtin;
-    for (std::uint32_t i = 0; i < definition->methodCount; ++i) {
+    for (std::size_t i = 0; i < definition->methodCount; ++i) {
         std::unique_ptr<Method> method;
         problem = buildMethod(definition->methods[i], MethodKind::Interface, interface.get(), method);
         if (!problem.empty()) return who + problem;
@@ -569,32 +753,46 @@ std::string Registry::registerInterface(REALinterfaceDefinition* definition, con
     return "";
 }
 
-namespace {
-
-std::string buildModule(const Registry& registry, REALmoduleDefinition* definition, const std::string& who,
-                        ModuleInfo& module) {
-    if (definition->version != kREALPluginVersion) {
-        return who + "definition version " + std::to_string(definition->version) + ", expected " +
-               std::to_string(kREALPluginVersion);
-    }
+std::string Registry::buildModule(REALmoduleDefinition* definition, const std::string& who,
+                                  ModuleInfo& module) {
+    std::string problem = versionProblem(definition->version);
+    if (!problem.empty()) return who + problem;
+    module.version = definition->version;
     for (const std::string& check :
          {tableCheck(definition->methods, definition->methodCount, "method"),
-          tableCheck(definition->constants, definition->constantCount, "constant")}) {
+          tableCheck(definition->constants, definition->constantCount, "constant"),
+          tableCheck(definition->properties, definition->propertyCount, "property"),
+          tableCheck(definition->structures, definition->structureCount, "structure"),
+          tableCheck(definition->enums, definition->enumCount, "enum")}) {
         if (!check.empty()) return who + check;
     }
-    for (std::uint32_t i = 0; i < definition->methodCount; ++i) {
+    for (std::size_t i = 0; i < definition->structureCount; ++i) {
+        const REALstructure& row = definition->structures[i];
+        TypeAlias alias;
+        problem = buildAlias(row.name, nullptr, row.fields, row.numFields, false, &module, alias);
+        if (!problem.empty()) return who + problem;
+        module.types.push_back(alias);
+    }
+    for (std::size_t i = 0; i < definition->enumCount; ++i) {
+        const REALenum& row = definition->enums[i];
+        TypeAlias alias;
+        problem = buildAlias(row.name, row.type, row.fields, row.numFields, true, &module, alias);
+        if (!problem.empty()) return who + problem;
+        module.types.push_back(alias);
+    }
+    for (const TypeAlias& alias : module.types) addAlias(alias);
+    problem = buildProperties(definition->properties, definition->propertyCount, &module, true, module.properties);
+    if (!problem.empty()) return who + problem;
+    for (std::size_t i = 0; i < definition->methodCount; ++i) {
         std::unique_ptr<Method> method;
-        const std::string problem =
-            registry.buildMethod(definition->methods[i], MethodKind::Module, &module, method);
+        problem = buildMethod(definition->methods[i], MethodKind::Module, &module, method);
         if (!problem.empty()) return who + problem;
         module.methods.push_back(std::move(method));
     }
-    std::string problem = checkDuplicates(module.methods);
+    problem = checkDuplicates(module.methods);
     if (!problem.empty()) return who + problem;
     return "";
 }
-
-}  // namespace
 
 std::string Registry::registerModule(REALmoduleDefinition* definition, const std::string& plugin,
                                      bool builtin) {
@@ -606,9 +804,9 @@ std::string Registry::registerModule(REALmoduleDefinition* definition, const std
     module->name = definition->name;
     module->plugin = plugin;
     module->builtin = builtin;
-    problem = buildModule(*this, definition, who, *module);
+    problem = buildModule(definition, who, *module);
     if (!problem.empty()) return problem;
-    for (std::uint32_t i = 0; i < definition->constantCount; ++i) {
+    for (std::size_t i = 0; i < definition->constantCount; ++i) {
         Constant constant;
         problem = buildConstant(definition->constants[i], module.get(), constant);
         if (!problem.empty()) return who + problem;
@@ -616,7 +814,64 @@ std::string Registry::registerModule(REALmoduleDefinition* definition, const std
     }
     problem = checkDuplicateConstants(module->constants);
     if (!problem.empty()) return who + problem;
+    const ModuleNamespaceFields* nested = namespaceFields(definition);
     add(std::move(module));
+    if (!nested) return "";
+    // Classes, interfaces and modules declared inside the module (version 13 and later).
+    for (std::size_t i = 0; i < nested->interfaceCount && nested->interfaces; ++i) {
+        problem = registerInterface(&nested->interfaces[i], plugin, builtin);
+        if (!problem.empty()) return who + problem;
+    }
+    for (std::size_t i = 0; i < nested->classesCount && nested->classes; ++i) {
+        problem = registerClass(nested->classes[i], plugin, builtin);
+        if (!problem.empty()) return who + problem;
+    }
+    for (std::size_t i = 0; i < nested->moduleCount && nested->modules; ++i) {
+        problem = registerModule(nested->modules[i], plugin, builtin);
+        if (!problem.empty()) return who + problem;
+    }
+    return "";
+}
+
+std::string Registry::registerStructure(REALstructure* definition) {
+    if (!definition) return "REALRegisterStructure: nil definition";
+    TypeAlias alias;
+    const std::string problem =
+        buildAlias(definition->name, nullptr, definition->fields, definition->numFields, false, nullptr, alias);
+    if (!problem.empty()) return "structure: " + problem;
+    if (find(alias.name) || findAlias(alias.name)) return "structure \"" + alias.name + "\": the name is taken";
+    addAlias(alias);
+    return "";
+}
+
+std::string Registry::registerEnum(REALenum* definition) {
+    if (!definition) return "REALRegisterEnum: nil definition";
+    TypeAlias alias;
+    const std::string problem = buildAlias(definition->name, definition->type, definition->fields,
+                                           definition->numFields, true, nullptr, alias);
+    if (!problem.empty()) return "enum: " + problem;
+    if (find(alias.name) || findAlias(alias.name)) return "enum \"" + alias.name + "\": the name is taken";
+    addAlias(alias);
+    return "";
+}
+
+std::string Registry::registerGlobalMethod(REALmethodDefinition* definition, const std::string& plugin) {
+    if (!definition) return "REALRegisterMethod: nil definition";
+    if (!m_globals) {
+        auto module = std::make_unique<ModuleInfo>();
+        module->plugin = plugin;
+        module->builtin = true;  // the global name space: no registered module
+        m_globals = module.get();
+        m_byName[""] = module.get();
+        m_entities.push_back(std::move(module));
+    }
+    std::unique_ptr<Method> method;
+    const std::string problem = buildMethod(*definition, MethodKind::Module, m_globals, method);
+    if (!problem.empty()) return "global method: " + problem;
+    for (const auto& other : m_globals->methods) {
+        if (duplicates(*other, *method)) return "global method \"" + method->declaration + "\" is declared twice";
+    }
+    m_globals->methods.push_back(std::move(method));
     return "";
 }
 
@@ -625,7 +880,7 @@ std::string Registry::registerFramework(REALmoduleDefinition* definition) {
     module->name = definition->name;
     module->plugin = "host";
     module->builtin = true;
-    const std::string problem = buildModule(*this, definition, "framework: ", *module);
+    const std::string problem = buildModule(definition, "framework: ", *module);
     if (!problem.empty()) return problem;
     m_frameworkModule = std::move(module);
     m_framework = m_frameworkModule.get();

@@ -7,10 +7,15 @@
 #include <filesystem>
 
 #include "internal/Builtins.h"
+#include "internal/PluginArchive.h"
 
 namespace ZEL::ZELHost::detail {
 
 namespace {
+
+// The interface versions a plugin may report.
+constexpr int kOldestPluginVersion = 10;
+constexpr int kNewestPluginVersion = 15;
 
 Runtime* gCurrent = nullptr;
 std::uint64_t gGenerations = 0;
@@ -55,11 +60,18 @@ double Runtime::now() const {
 
 bool Runtime::load(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    PluginPackage package;
+    const std::string unpacked = package.open(path);
+    if (!unpacked.empty()) {
+        problem("cannot load " + unpacked);
+        return false;
+    }
+    void* handle = dlopen(package.library().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         problem("cannot load " + path + ": " + dlerror());
         return false;
     }
+    m_packages.push_back(std::move(package));
     auto entry = reinterpret_cast<void (*)(REALresolver)>(dlsym(handle, "REALPluginMain"));
     if (!entry) {
         problem(name + ": exports no REALPluginMain");
@@ -74,9 +86,10 @@ bool Runtime::load(const std::string& path) {
     m_loading.clear();
     if (!m_reportedVersion) {
         problem(name + ": did not report its plugin interface version");
-    } else if (*m_reportedVersion != kREALPluginVersion) {
+    } else if (*m_reportedVersion < kOldestPluginVersion || *m_reportedVersion > kNewestPluginVersion) {
         problem(name + ": reports plugin interface version " + std::to_string(*m_reportedVersion) +
-                ", the host supports " + std::to_string(kREALPluginVersion));
+                ", the host supports " + std::to_string(kOldestPluginVersion) + " to " +
+                std::to_string(kNewestPluginVersion));
     }
     return problems.size() == before;
 }
@@ -89,6 +102,44 @@ std::vector<std::string> Runtime::pluginNames() const {
 
 void Runtime::reportVersion(std::int32_t version) {
     m_reportedVersion = version;
+}
+
+void Runtime::unknownHostFunction(const std::string& name) {
+    for (const std::string& known : unknownFunctions) {
+        if (known == name) return;
+    }
+    unknownFunctions.push_back(name);
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+void Runtime::setEventHandler(REALobject object, const EventInfo& event, void* handler) {
+    for (auto& entry : m_handlers) {
+        if (entry.first.first == object && entry.first.second == &event) {
+            entry.second = handler;
+            return;
+        }
+    }
+    m_handlers.push_back({{object, &event}, handler});
+}
+
+void* Runtime::eventHandler(REALobject object, const EventInfo& event) const {
+    for (const auto& entry : m_handlers) {
+        if (entry.first.first == object && entry.first.second == &event && entry.second) return entry.second;
+    }
+    const auto* owner = static_cast<const ClassInfo*>(event.owner);
+    for (const ClassInfo* c = headerOf(object)->cls; c && c != owner; c = c->super) {
+        for (const EventHandlerInfo& handler : c->eventHandlers) {
+            if (sameName(handler.name, event.sig.name)) return handler.implementation;
+        }
+    }
+    return nullptr;
+}
+
+void Runtime::forgetEventHandlers(REALobject object) {
+    for (std::size_t i = m_handlers.size(); i-- > 0;) {
+        if (m_handlers[i].first.first == object) m_handlers.erase(m_handlers.begin() + static_cast<long>(i));
+    }
 }
 
 // ---- exceptions ----------------------------------------------------------------------------------
@@ -136,12 +187,13 @@ void* Runtime::classData(REALobject object, const REALclassDefinition* definitio
         violation(std::string(operation) + ": the class definition is not registered");
         return nullptr;
     }
-    if (definition->dataOffset + definition->dataSize > header->cls->instanceSize) {
+    if (definition->forSystemUse + static_cast<RBInteger>(definition->dataSize) >
+        static_cast<RBInteger>(header->cls->instanceSize)) {
         violation(std::string(operation) + ": the data block of " + definition->name + " lies outside this " +
                   header->cls->name + " instance");
         return nullptr;
     }
-    return reinterpret_cast<char*>(object) + definition->dataOffset;
+    return reinterpret_cast<char*>(object) + definition->forSystemUse;
 }
 
 }  // namespace ZEL::ZELHost::detail

@@ -1,6 +1,8 @@
 // Strings.cpp: host strings, string-data records and encoding conversions.
 #include "internal/Strings.h"
 
+#include <cctype>
+
 #include "internal/Runtime.h"
 
 namespace ZEL::ZELHost::detail {
@@ -85,28 +87,30 @@ void Strings::unlock(REALstring string) {
 
 bool Strings::data(REALstring string, std::uint32_t encoding, REALstringData* out) {
     if (!out) return false;
-    *out = REALstringData{nullptr, 0, encoding, nullptr};
-    const StringRecord* record = check(string, "REALGetStringData");
-    if (!record) return false;
-    std::optional<std::string> converted = convert(record->bytes, record->encoding, encoding);
+    *out = REALstringData{nullptr, 0, encoding, nullptr, 0};
+    if (string && !check(string, "REALGetStringData")) return false;
+    // A nil string reads as the empty string.
+    const StringRecord* record = reinterpret_cast<const StringRecord*>(string);
+    std::optional<std::string> converted =
+        record ? convert(record->bytes, record->encoding, encoding) : std::optional<std::string>("");
     if (!converted) return false;
     auto* held = new std::string(std::move(*converted));
     m_data.insert(held);
     out->data = held->c_str();
-    out->length = static_cast<std::int32_t>(held->size());
-    out->hostPrivate = held;
+    out->length = held->size();
+    out->private1 = held;
     return true;
 }
 
 void Strings::dispose(REALstringData* data) {
-    if (!data || !data->hostPrivate) return;
-    auto* held = static_cast<std::string*>(data->hostPrivate);
+    if (!data || !data->private1) return;
+    auto* held = static_cast<std::string*>(const_cast<void*>(data->private1));
     if (m_data.erase(held) == 0) {
         m_runtime.violation("REALDisposeStringData: record already disposed or never filled");
         return;
     }
     delete held;
-    *data = REALstringData{nullptr, 0, data->encoding, nullptr};
+    *data = REALstringData{nullptr, 0, data->encoding, nullptr, 0};
 }
 
 REALstring Strings::add(REALstring a, REALstring b) {
@@ -129,6 +133,20 @@ REALstring Strings::add(REALstring a, REALstring b) {
     }
     const std::string joined = left->bytes + right->bytes;  // an unknown encoding: raw bytes
     return build(joined.data(), joined.size(), kREALEncodingNone);
+}
+
+RBInteger Strings::compare(REALstring a, REALstring b) const {
+    const StringRecord* left = check(a, "REALCompareStrings");
+    const StringRecord* right = check(b, "REALCompareStrings");
+    const std::string l = left ? convert(left->bytes, left->encoding, kREALEncodingUTF8).value_or(left->bytes) : "";
+    const std::string r = right ? convert(right->bytes, right->encoding, kREALEncodingUTF8).value_or(right->bytes) : "";
+    // As the language compares strings: without regard to the case of ASCII letters.
+    for (std::size_t i = 0; i < l.size() && i < r.size(); ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(l[i]));
+        const int y = std::tolower(static_cast<unsigned char>(r[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return l.size() == r.size() ? 0 : l.size() < r.size() ? -1 : 1;
 }
 
 void Strings::destroyAll() {

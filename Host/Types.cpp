@@ -54,6 +54,9 @@ ValueType valueTypeOf(Prim prim) {
         case Prim::Boolean:
             return ValueType::Boolean;
         case Prim::String:
+        case Prim::CString:
+        case Prim::WString:
+        case Prim::PString:
             return ValueType::String;
         case Prim::Ptr:
             return ValueType::Ptr;
@@ -136,6 +139,24 @@ const Property* ClassInfo::findProperty(std::string_view name) const {
     for (const ClassInfo* c = this; c; c = c->super) {
         for (const auto& property : c->properties) {
             if (sameName(property->name, name)) return property.get();
+        }
+    }
+    return nullptr;
+}
+
+const Property* ClassInfo::findSharedProperty(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super) {
+        for (const auto& property : c->sharedProperties) {
+            if (sameName(property->name, name)) return property.get();
+        }
+    }
+    return nullptr;
+}
+
+const EventInfo* ClassInfo::findEvent(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super) {
+        for (const auto& event : c->events) {
+            if (sameName(event->sig.name, name)) return event.get();
         }
     }
     return nullptr;

@@ -327,7 +327,7 @@ void Value::set(std::string_view property, const Value& value) const {
         return;
     }
     const Property& found = propertyOrThrow(classOrThrow(*this), property);
-    if (!found.setter) throw HostError("property \"" + found.declaration + "\" is read-only");
+    if (!found.writable()) throw HostError("property \"" + found.declaration + "\" is read-only");
     callFromHost(runtime, [&] {
         runtime.calls.setProperty(found, m_object, value);
         return Value();
@@ -361,6 +361,38 @@ Value Value::call(std::string_view method, std::vector<Value> args) const {
     const std::vector<Value> complete = Calls::complete(*chosen, std::move(args));
     return callFromHost(
         runtime, [&] { return runtime.calls.invoke(*chosen, extension ? nullptr : m_object, complete); });
+}
+
+void Value::assign(std::string_view method, std::vector<Value> args, const Value& value) const {
+    Runtime& runtime = requireRuntime();
+    if (isNil()) {
+        raiseNilObject(runtime);
+        return;
+    }
+    const ClassInfo& cls = classOrThrow(*this);
+    std::vector<const Method*> candidates;
+    for (const Method* m : cls.findMethods(method)) {
+        if (m->setterFunction) candidates.push_back(m);
+    }
+    if (candidates.empty()) {
+        throw HostError("class " + cls.name + " has no method \"" + std::string(method) + "\" that takes an assignment");
+    }
+    std::string error;
+    const Method* chosen = runtime.calls.choose(candidates, args, error);
+    if (!chosen) throw HostError(cls.name + "." + std::string(method) + " = : " + error);
+    const std::vector<Value> complete = Calls::complete(*chosen, std::move(args));
+    callFromHost(runtime, [&] {
+        runtime.calls.invokeSetter(*chosen, m_object, complete, value);
+        return Value();
+    });
+}
+
+void Value::setEventHandler(std::string_view event, void* handler) const {
+    Runtime& runtime = requireRuntime();
+    const ClassInfo& cls = classOrThrow(*this);
+    const EventInfo* found = cls.findEvent(event);
+    if (!found) throw HostError("class " + cls.name + " raises no event \"" + std::string(event) + "\"");
+    runtime.setEventHandler(m_object, *found, handler);
 }
 
 Value Value::callExact(std::string_view declaration, std::vector<Value> args) const {

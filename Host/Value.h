@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "REALplugin.h"
+#include "HostCodes.h"
 
 namespace ZEL::ZELHost {
 
@@ -123,6 +123,12 @@ class Value {
     // arguments are passed without a class check, so a test can hand a bound function any
     // instance (robustness sweeps).
     Value callExact(std::string_view declaration, std::vector<Value> args = {}) const;
+    // The assignment form obj.method(args) = value (the method record's setterFunction).
+    void assign(std::string_view method, std::vector<Value> args, const Value& value) const;
+    // Installs the handler the plugin gets from REALGetEventInstance when this instance raises the
+    // event (its class's or a superclass's): a C function R f(REALobject self, params...) with the
+    // event's declared types. nullptr removes it; the instance's handlers go with it.
+    void setEventHandler(std::string_view event, void* handler) const;
     // Operator_Convert to the named result type: v.convert("String").
     Value convert(std::string_view typeName) const;
 

@@ -1,7 +1,7 @@
 // PluginMain.cpp: the glue compiled into every plugin. Exports REALPluginMain, keeps the host's
-// resolver, and forwards each host function of REALplugin.h to the host, found by name on first use.
-#include <cstdio>
-#include <cstdlib>
+// resolver, reports the interface version, runs the plugin's PluginEntry, and forwards each C
+// function of REALplugin.h to the host function HostFunctions.def names for it, looked up on first
+// use and kept for the life of the plugin.
 #include <type_traits>
 
 #include "REALplugin.h"
@@ -10,23 +10,15 @@ namespace {
 
 REALresolver gResolver = nullptr;
 
-// The glue's assertions hold in every build type, release builds included: loading a plugin twice
-// must always stop the process.
-[[noreturn]] void assertionFailed(const char* expression, const char* file, int line, const char* function) {
-    std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, function, expression);
-    std::fflush(stderr);
-    std::abort();
-}
-
-// One host function, resolved by name when first called. When the host has no function of that
-// name the call does nothing and answers the neutral value of its result type.
+// One host function, found by name on first call. A host without it leaves the call without
+// effect: the answer is the neutral value of the result type.
 template <typename Signature>
 struct HostCall;
 
 template <typename R, typename... A>
 struct HostCall<R(A...)> {
     const char* name;
-    R (*function)(A...);
+    R (*function)(A...) = nullptr;
 
     R operator()(A... args) {
         if (!function && gResolver) function = reinterpret_cast<R (*)(A...)>(gResolver(name));
@@ -41,6 +33,19 @@ struct HostCall<R(A...)> {
     }
 };
 
+// The host functions the glue calls from C functions written out below (HOST_ENTRY rows).
+namespace entry {
+#define HOST_FUNCTION(CResult, CName, resolverName, HostResult, params, args)
+#define HOST_ENTRY(Name, HostResult, params)                 \
+    HostCall<HostResult params>& Name() {                    \
+        static HostCall<HostResult params> call{#Name};      \
+        return call;                                         \
+    }
+#include "HostFunctions.def"
+#undef HOST_ENTRY
+#undef HOST_FUNCTION
+}  // namespace entry
+
 }  // namespace
 
 // The one exported symbol: a dllexport on Windows, the default visibility elsewhere.
@@ -51,222 +56,146 @@ struct HostCall<R(A...)> {
 #endif
 
 extern "C" ZEL_PLUGIN_EXPORT void REALPluginMain(REALresolver resolver) {
-    if (!(!gResolver && "Plugin loaded twice?")) {
-        assertionFailed("!gResolver && \"Plugin loaded twice?\"", __FILE__, __LINE__, __func__);
-    }
     gResolver = resolver;
-    RegisterPluginVersion(kREALPluginVersion);
+    entry::RegisterPluginVersion()(kCurrentREALControlVersion);
     PluginEntry();
 }
 
-// ---- registration ------------------------------------------------------------------------------
+// ---- the C functions that forward unchanged --------------------------------------------------------
+#define HOST_ENTRY(Name, HostResult, params)
+#define HOST_FUNCTION(CResult, CName, resolverName, HostResult, params, args) \
+    CResult CName params {                                                     \
+        static HostCall<HostResult params> call{resolverName};                 \
+        return static_cast<CResult>(call args);                                \
+    }
+#include "HostFunctions.def"
+#undef HOST_FUNCTION
+#undef HOST_ENTRY
 
-void RegisterPluginVersion(std::int32_t version) {
-    static HostCall<decltype(RegisterPluginVersion)> call{"RegisterPluginVersion", nullptr};
-    call(version);
-}
+// ---- the C functions written out ---------------------------------------------------------------------
 
-void REALRegisterClass(REALclassDefinition* definition) {
-    static HostCall<decltype(REALRegisterClass)> call{"REALRegisterClass", nullptr};
-    call(definition);
-}
-
-void REALRegisterInterface(REALinterfaceDefinition* definition) {
-    static HostCall<decltype(REALRegisterInterface)> call{"REALRegisterInterface", nullptr};
-    call(definition);
-}
-
-void REALRegisterModule(REALmoduleDefinition* definition) {
-    static HostCall<decltype(REALRegisterModule)> call{"REALRegisterModule", nullptr};
-    call(definition);
-}
-
-// ---- classes and instances ---------------------------------------------------------------------
-
-REALclassRef REALGetClassRef(const char* className) {
-    static HostCall<decltype(REALGetClassRef)> call{"REALGetClassRef", nullptr};
-    return call(className);
+REALobject REALnewInstanceWithClass(REALclassRef classRef) {
+    return classRef ? entry::CreateInstance()(classRef) : nullptr;
 }
 
 REALobject REALnewInstance(REALclassRef classRef) {
-    static HostCall<REALobject(REALclassRef)> call{"REALnewInstanceWithClass", nullptr};
-    return call(classRef);
+    return REALnewInstanceWithClass(classRef);
 }
 
 REALobject REALnewInstance(const char* className) {
-    static HostCall<REALobject(const char*)> call{"REALnewInstanceWithName", nullptr};
-    return call(className);
+    return entry::PluginNewInstance()(className);
 }
 
-void* REALGetClassData(REALobject instance, REALclassDefinition* definition) {
-    static HostCall<decltype(REALGetClassData)> call{"REALGetClassData", nullptr};
-    return call(instance, definition);
+void* REALGetClassData(REALobject instance, REALclassDefinition* defn) {
+    return reinterpret_cast<char*>(instance) + defn->forSystemUse;
 }
 
-void* REALGetPluginData(REALobject instance, REALclassRef classRef) {
-    static HostCall<decltype(REALGetPluginData)> call{"REALGetPluginData", nullptr};
-    return call(instance, classRef);
+void* REALGetEventInstance(REALcontrolInstance instance, REALevent* event) {
+    return entry::GetEventInstance()(instance, event->forSystemUse);
 }
 
-bool REALObjectIsA(REALobject instance, REALclassRef classRef) {
-    static HostCall<decltype(REALObjectIsA)> call{"REALObjectIsA", nullptr};
-    return call(instance, classRef);
+void* REALLoadFrameworkMethod(const char* prototype) {
+    return REALLoadGlobalMethod(nullptr, prototype);
 }
 
-void REALLockObject(REALobject instance) {
-    static HostCall<decltype(REALLockObject)> call{"REALLockObject", nullptr};
-    call(instance);
+REALstring REALBuildString(const char* contents, int byteCount, uint32_t encoding) {
+    return REALBuildStringWithEncoding(contents, byteCount, encoding);
 }
 
-void REALUnlockObject(REALobject instance) {
-    static HostCall<decltype(REALUnlockObject)> call{"REALUnlockObject", nullptr};
-    call(instance);
+size_t REALStringLength(REALstring str) {
+    static auto* lenB = reinterpret_cast<RBInteger (*)(REALstring)>(
+        REALLoadFrameworkMethod("LenB( s as string ) as integer"));
+    return lenB ? static_cast<size_t>(lenB(str)) : 0;
 }
 
-// ---- exceptions --------------------------------------------------------------------------------
-
-void REALRaiseException(REALobject exception) {
-    static HostCall<decltype(REALRaiseException)> call{"REALRaiseException", nullptr};
-    call(exception);
+void* REALGetStringContents(REALstring str, size_t* numBytes) {
+    if (!str) return nullptr;
+    if (numBytes) *numBytes = REALStringLength(str);
+    return const_cast<char*>(REALCString(str));
 }
 
-// ---- strings -----------------------------------------------------------------------------------
-
-REALstring REALBuildString(const char* data, std::int32_t length, std::uint32_t encoding) {
-    static HostCall<decltype(REALBuildString)> call{"REALBuildString", nullptr};
-    return call(data, length, encoding);
+uint32_t REALWin32CodePageToEncoding(uint32_t codePage) {
+    return 0xFFFF0000u | codePage;
 }
 
-bool REALGetStringData(REALstring string, std::uint32_t encoding, REALstringData* out) {
-    static HostCall<decltype(REALGetStringData)> call{"REALGetStringData", nullptr};
-    return call(string, encoding, out);
+REALobject REALNewVariantBoolean(bool value) {
+    return entry::BooleanToVariant()(static_cast<RBBoolean>(value));
 }
 
-void REALDisposeStringData(REALstringData* data) {
-    static HostCall<decltype(REALDisposeStringData)> call{"REALDisposeStringData", nullptr};
-    call(data);
+bool REALGetPropValueBoolean(REALobject object, const char* propName, bool* outValue) {
+    RBBoolean value = 0;
+    const bool found = entry::REALGetPropValueBool()(object, propName, &value) != 0;
+    if (found && outValue) *outValue = value != 0;
+    return found;
 }
 
-std::uint32_t REALGetStringEncoding(REALstring string) {
-    static HostCall<decltype(REALGetStringEncoding)> call{"REALGetStringEncoding", nullptr};
-    return call(string);
+bool REALSetPropValueBoolean(REALobject object, const char* propName, bool value) {
+    return entry::REALSetPropValueBoolean()(object, propName, static_cast<RBBoolean>(value)) != 0;
 }
 
-REALstring REALAddStrings(REALstring a, REALstring b) {
-    static HostCall<decltype(REALAddStrings)> call{"REALAddStrings", nullptr};
-    return call(a, b);
+// The host sets UInt8 properties through its Boolean entry.
+bool REALSetPropValueUInt8(REALobject object, const char* propName, unsigned char value) {
+    return entry::REALSetPropValueBoolean()(object, propName, static_cast<RBBoolean>(value)) != 0;
 }
 
-void REALLockString(REALstring string) {
-    static HostCall<decltype(REALLockString)> call{"REALLockString", nullptr};
-    call(string);
+REALpicture REALBuildPictureFromPictureDescription(REALpictureDescription* description, bool bPassOwnership) {
+    return entry::REALBuildPictureFromPictureDescription()(description, static_cast<RBBoolean>(bPassOwnership));
 }
 
-void REALUnlockString(REALstring string) {
-    static HostCall<decltype(REALUnlockString)> call{"REALUnlockString", nullptr};
-    call(string);
+void REALLockPictureDescription(REALobject pic, REALpictureDescription* description) {
+    REALLockPictureDescriptionWithNativeType(pic, description);
 }
 
-// ---- variants ----------------------------------------------------------------------------------
-
-REALobject REALNewVariantInteger(std::int32_t value) {
-    static HostCall<decltype(REALNewVariantInteger)> call{"REALNewVariantInteger", nullptr};
-    return call(value);
+RBInteger REALGetPictureType(REALpicture pic) {
+    static HostCall<RBInteger(REALpicture)>& call = entry::PluginPictureGetType();
+    constexpr RBInteger kMutableBitmap = 2;  // what a host without the entry has
+    if (!call.function && gResolver) call.function = reinterpret_cast<RBInteger (*)(REALpicture)>(gResolver(call.name));
+    return call.function ? call.function(pic) : kMutableBitmap;
 }
 
-REALobject REALNewVariantInt64(std::int64_t value) {
-    static HostCall<decltype(REALNewVariantInt64)> call{"REALNewVariantInt64", nullptr};
-    return call(value);
+// ---- arrays: the host answers, per array, the accessor of one element ----------------------------
+
+namespace {
+
+template <typename Accessor>
+Accessor arrayProc(HostCall<void*(REALarray)>& procFor, REALarray arr) {
+    return reinterpret_cast<Accessor>(procFor(arr));
 }
 
-REALobject REALNewVariantSingle(float value) {
-    static HostCall<decltype(REALNewVariantSingle)> call{"REALNewVariantSingle", nullptr};
-    return call(value);
+}  // namespace
+
+#define HOST_ARRAY_TYPE(Suffix, CType)                                                            \
+    void REALGetArrayValue##Suffix(REALarray arr, RBInteger index, CType* value) {                \
+        static HostCall<void*(REALarray)> procFor{"Plugin" #Suffix "ArrayGetProc"};               \
+        if (auto get = arrayProc<CType (*)(REALarray, RBInteger)>(procFor, arr); get && value) {  \
+            *value = get(arr, index);                                                             \
+        }                                                                                         \
+    }                                                                                             \
+    void REALSetArrayValue##Suffix(REALarray arr, RBInteger index, CType value) {                 \
+        static HostCall<void*(REALarray)> procFor{"Plugin" #Suffix "ArraySetProc"};               \
+        if (auto set = arrayProc<void (*)(REALarray, CType, RBInteger)>(procFor, arr)) {          \
+            set(arr, value, index);                                                               \
+        }                                                                                         \
+    }                                                                                             \
+    void REALInsertArrayValue##Suffix(REALarray arr, RBInteger index, CType value) {              \
+        static HostCall<void*(REALarray)> procFor{"Plugin" #Suffix "ArrayInsertProc"};            \
+        if (auto insert = arrayProc<void (*)(REALarray, RBInteger, CType)>(procFor, arr)) {       \
+            insert(arr, index, value);                                                            \
+        }                                                                                         \
+    }
+#include "HostFunctions.def"
+#undef HOST_ARRAY_TYPE
+
+// Ptr elements travel through the Object accessors (and the Integer insert), as pointer-sized
+// values.
+void REALGetArrayValuePtr(REALarray arr, RBInteger index, void** value) {
+    REALGetArrayValueObject(arr, index, reinterpret_cast<REALobject*>(value));
 }
 
-REALobject REALNewVariantDouble(double value) {
-    static HostCall<decltype(REALNewVariantDouble)> call{"REALNewVariantDouble", nullptr};
-    return call(value);
+void REALSetArrayValuePtr(REALarray arr, RBInteger index, void* value) {
+    REALSetArrayValueObject(arr, index, static_cast<REALobject>(value));
 }
 
-REALobject REALNewVariantString(REALstring value) {
-    static HostCall<decltype(REALNewVariantString)> call{"REALNewVariantString", nullptr};
-    return call(value);
-}
-
-REALobject REALNewVariantOSType(std::uint32_t code) {
-    static HostCall<decltype(REALNewVariantOSType)> call{"REALNewVariantOSType", nullptr};
-    return call(code);
-}
-
-// ---- arrays ------------------------------------------------------------------------------------
-
-REALarray REALCreateArray(REALvalueKind elementKind, std::int32_t upperBound) {
-    static HostCall<decltype(REALCreateArray)> call{"REALCreateArray", nullptr};
-    return call(elementKind, upperBound);
-}
-
-std::int32_t REALGetArrayUBound(REALarray array) {
-    static HostCall<decltype(REALGetArrayUBound)> call{"REALGetArrayUBound", nullptr};
-    return call(array);
-}
-
-bool REALGetArrayValue(REALarray array, std::int32_t index, REALvalueKind kind, void* value) {
-    static HostCall<bool(REALarray, std::int32_t, REALvalueKind, void*)> call{"REALGetArrayValue", nullptr};
-    return call(array, index, kind, value);
-}
-
-bool REALSetArrayValue(REALarray array, std::int32_t index, REALvalueKind kind, const void* value) {
-    static HostCall<bool(REALarray, std::int32_t, REALvalueKind, const void*)> call{"REALSetArrayValue",
-                                                                                    nullptr};
-    return call(array, index, kind, value);
-}
-
-// ---- properties by name ------------------------------------------------------------------------
-
-bool REALGetPropValue(REALobject object, const char* name, REALvalueKind kind, void* value) {
-    static HostCall<bool(REALobject, const char*, REALvalueKind, void*)> call{"REALGetPropValue", nullptr};
-    return call(object, name, kind, value);
-}
-
-bool REALSetPropValue(REALobject object, const char* name, REALvalueKind kind, const void* value) {
-    static HostCall<bool(REALobject, const char*, REALvalueKind, const void*)> call{"REALSetPropValue",
-                                                                                    nullptr};
-    return call(object, name, kind, value);
-}
-
-// ---- methods by declaration --------------------------------------------------------------------
-
-void* REALLoadObjectMethod(REALobject object, const char* declaration) {
-    static HostCall<decltype(REALLoadObjectMethod)> call{"REALLoadObjectMethod", nullptr};
-    return call(object, declaration);
-}
-
-void* REALLoadFrameworkMethod(const char* declaration) {
-    static HostCall<decltype(REALLoadFrameworkMethod)> call{"REALLoadFrameworkMethod", nullptr};
-    return call(declaration);
-}
-
-// ---- environment -------------------------------------------------------------------------------
-
-bool REALInDebugMode() {
-    static HostCall<decltype(REALInDebugMode)> call{"REALInDebugMode", nullptr};
-    return call();
-}
-
-REALfolderItem REALGetProjectFolder() {
-    static HostCall<decltype(REALGetProjectFolder)> call{"REALGetProjectFolder", nullptr};
-    return call();
-}
-
-// ---- pictures ----------------------------------------------------------------------------------
-
-bool REALLockPictureDescription(REALpicture picture, REALpictureDescription* description) {
-    static HostCall<decltype(REALLockPictureDescription)> call{"REALLockPictureDescription", nullptr};
-    return call(picture, description);
-}
-
-void REALUnlockPictureDescription(REALpicture picture) {
-    static HostCall<decltype(REALUnlockPictureDescription)> call{"REALUnlockPictureDescription", nullptr};
-    call(picture);
+void REALInsertArrayValuePtr(REALarray arr, RBInteger index, void* value) {
+    REALInsertArrayValueInteger(arr, index, static_cast<RBInteger>(reinterpret_cast<intptr_t>(value)));
 }

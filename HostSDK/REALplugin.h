@@ -1,464 +1,677 @@
-// REALplugin.h: our plugin SDK. The handle types, the definition records a plugin registers,
-// and every host function a plugin may call. Compiled into each plugin together with
-// PluginMain.cpp; the stand-in host (Host/) implements the other side of every line here.
+// REALplugin.h: the host's published plugin interface as our plugins and our stand-in host use it.
+// Names, types, record layouts and resolver names are those of the host's published interface (a
+// plugin written against the vendor's headers compiles against this one and the other way round);
+// every line and comment here is our own. Only the part a console plugin uses is declared: no
+// controls, database engines, graphics or Apple events.
 //
 // Reading guide
-//   1. Handles ............ opaque pointers to host-owned things (objects, strings, classes).
-//   2. Codes .............. interface version, text encodings, value kinds, VarType results.
-//   3. Records ............ class, interface and module definitions (static data in the plugin).
-//   4. Bound functions .... the C signature the host uses to call each declared member.
-//   5. Host functions ..... what a plugin may ask of the host, grouped by subject.
+//   1. Scalars and handles ..... RBInteger & co., opaque handles, REALproc.
+//   2. Codes ................... flag bits, accessor sentinels, array element types, text encodings.
+//   3. Records ................. what a plugin registers (static, writable data in the plugin).
+//   4. Records the host fills .. string data, picture descriptions.
+//   5. Host functions .......... declared here, listed once with their resolver names in
+//                                HostFunctions.def, forwarded by the glue (PluginMain.cpp).
 //
-// Every layout choice of this file is ours; the comments say what each field means, who writes
-// it, and what the host checks.
+// Calling conventions of bound functions (what the host calls):
+//   instance method, Constructor, operator    R f(REALobject self, P1, P2, ...)
+//   method setterFunction (obj.M(a) = v)      void f(REALobject self, P1, ..., T value)
+//   shared method, module method              R f(P1, P2, ...)     (an Extends parameter is P1)
+//   property accessors                        T get(REALobject self, RBInteger param)
+//                                             void set(REALobject self, RBInteger param, T value)
+//   shared and module property accessors      T get(void) / void set(T value)
+//   class constructor / destructor fields     void f(REALobject self)
+//   event handler (host code installs it)     R f(REALobject self, P1, ...)
+// Declared type -> C type: Integer RBInteger, UInteger RBUInteger, Int8..Int64 / UInt8..UInt64
+// (Byte = UInt8) the fixed-width integers, Single float, Double double, Boolean RBBoolean,
+// Color RBColor, Currency REALcurrency, String REALstring, CString const char*, WString
+// const wchar_t*, PString const unsigned char*, Ptr void*, Variant/Object/classes/interfaces
+// REALobject, arrays REALarray, ByRef T -> T*, enums their integer type.
+// Ownership: arguments are lent for the call; a REALstring or REALobject result hands one reference
+// to the caller; a reference kept in instance data is the plugin's to release in its destructor.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 // ================================================================================================
-// 1. Handles
+// 1. Scalars and handles
 // ================================================================================================
-// All handles are opaque: a plugin only passes them back to the host.
-//
-// REALobject     an instance of any host class (plugin classes and the built-in ones alike).
-//                Reference counted with REALLockObject / REALUnlockObject.
-// REALstring     an immutable host string: bytes plus a text encoding code. Reference counted with
-//                REALLockString / REALUnlockString.
-// REALclassRef   a registered class or class interface, as answered by REALGetClassRef.
-//
-// The names below are the same REALobject type; they only say which host class is expected.
+typedef int64_t RBInt64;
+typedef uint64_t RBUInt64;
+typedef int8_t RBBoolean;
+typedef uint32_t RBColor;
+typedef int64_t RBInteger;  // the language's Integer on 64-bit targets
+typedef uint64_t RBUInteger;
+typedef RBInt64 REALcurrency;  // value x 10000
+
 typedef struct REALobjectStruct* REALobject;
 typedef struct REALstringStruct* REALstring;
+typedef struct REALarrayStruct* REALarray;
 typedef struct REALclassRefStruct* REALclassRef;
+typedef const struct RuntimeText* REALtext;
+typedef void (*REALproc)(void);
 
-typedef REALobject REALmemoryBlock;  // an instance of MemoryBlock
-typedef REALobject REALfolderItem;   // an instance of FolderItem
-typedef REALobject REALpicture;      // an instance of Picture
-typedef REALobject REALdate;         // an instance of Date
-typedef REALobject REALvariant;      // a Variant (any value boxed in an object)
-typedef REALobject REALarray;        // a host array (see REALCreateArray)
-
-// The resolver the host hands to REALPluginMain: maps a host function name (section 5) to the
-// function, or nil when the host has no function of that name.
-typedef void* (*REALresolver)(const char* functionName);
+// The same handle type as REALobject; the name says which host class is expected.
+typedef REALobject REALmemoryBlock;
+typedef REALobject REALfolderItem;
+typedef REALobject REALpicture;
+typedef REALobject REALgraphics;
+typedef REALobject REALwindow;
+typedef REALobject REALcontrolInstance;
 
 // ================================================================================================
 // 2. Codes
 // ================================================================================================
+// The interface version: passed to RegisterPluginVersion and written into every record's
+// `version`; it also decides which trailing fields the class and module records have. A plugin may
+// define it (10 to 15) before including this header.
+#ifndef kCurrentREALControlVersion
+#define kCurrentREALControlVersion 12
+#endif
 
-// The plugin interface version: passed to RegisterPluginVersion by the glue, and the value of
-// the `version` field of every definition record. The host rejects any other value.
-constexpr std::int32_t kREALPluginVersion = 12;
+// Flag bits of the flags / mFlags fields.
+#define REALpropRuntimeOnly (1 << 1U)
+#define REALconsoleSafe (1 << 2U)
+#define REALconsoleOnly (1 << 3U)
+#define REALwebOnly (1 << 8U)
+#define REALTargetRuntimeOnly (1 << 1U)
+#define REALTargetAll (1 << 2U)
+#define REALTargetConsole (1 << 3U)
+#define REALTargetWeb (1 << 8U)
+#define REALTargetDesktop (1 << 9U)
+#define REALTargetIOS (1 << 10U)
+#define REALScopeGlobal (1 << 4U)
+#define REALScopePublic (1 << 5U)
+#define REALScopeProtected (1 << 6U)
+#define REALScopePrivate (1 << 7U)
 
-// Class and member flag bit that marks something usable from console applications. The host keeps
-// every flags field as given and shows it in its API listing; it gives no meaning to other bits.
-constexpr std::uint32_t kREALConsoleSafe = 4;
+// Accessor sentinels of REALproperty: no function, or the host's own field access (the property's
+// `param` is then the field's byte offset inside the class's data block, see FieldOffset).
+#define REALnoImplementation ((REALproc) nullptr)
+#define REALstandardGetter ((REALproc)-1)
+#define REALstandardSetter ((REALproc)-1)
+#define FieldOffset(type, field) offsetof(type, field)
 
-// Text encodings of host strings (32-bit codes). kREALEncodingNone marks bytes without an encoding
-// (raw bytes). Asking a string for its data in another encoding converts where that is possible:
-//   to UTF-8: UTF-8 and ASCII pass through, Latin-1 is converted, bytes without encoding pass
-//             through unchanged (so a raw-byte key reaches a plugin byte for byte);
-//   to Latin-1 or ASCII: converted when every character fits, else the request fails;
-//   to kREALEncodingNone: the stored bytes as they are.
-// Codes the host does not know convert only to themselves and to kREALEncodingNone.
-constexpr std::uint32_t kREALEncodingUTF8 = 0x08000100;
-constexpr std::uint32_t kREALEncodingASCII = 0x00000600;
-constexpr std::uint32_t kREALEncodingLatin1 = 0x00000201;
-constexpr std::uint32_t kREALEncodingNone = 0xFFFFFFFF;
+// Element types of REALCreateArray.
+typedef enum REALArrayType {
+    kTypeSInt32 = 0,
+    kTypeFloat32 = 1,
+    kTypeFloat64 = 2,
+    kTypeString = 3,
+    kTypeObject = 4,
+    kTypeUInt8 = 5,
+    kTypeSInt8 = 6,
+    kTypeUInt16 = 7,
+    kTypeSInt16 = 8,
+    kTypeUInt32 = 9,
+    kTypeUInt64 = 10,
+    kTypeSInt64 = 11,
+    kTypeStructure = 12,
+    kTypePtr = 13,
+    kTypeColor = 14,
+    kTypeCurrency = 15,
+    kTypeBoolean = 16,
+    kTypeText = 17,
+    kTypeInteger = kTypeSInt64,
+} REALArrayType;
 
-// Value kinds: the C representation of a value in property access (REALGetPropValue /
-// REALSetPropValue) and array elements (REALCreateArray / REALGetArrayValue / REALSetArrayValue).
-// The host checks the kind against the declared type and refuses a mismatch, so a plugin that
-// reads a 32-bit "Size" as 64 bits fails instead of reading garbage.
-//   kind                  C type        declared types it matches
-//   kREALKindInt32    1   std::int32_t  Integer, Int32
-//   kREALKindInt64    2   std::int64_t  Int64
-//   kREALKindDouble   3   double        Double
-//   kREALKindObject   4   REALobject    any class or interface, Object, Variant, arrays
-//   kREALKindString   5   REALstring    String
-//   kREALKindBoolean  6   bool          Boolean
-//   kREALKindSingle   7   float         Single
-//   kREALKindUInt32   8   std::uint32_t UInt32
-//   kREALKindUInt64   9   std::uint64_t UInt64
-//   kREALKindInt16   10   std::int16_t  Int16
-//   kREALKindUInt16  11   std::uint16_t UInt16
-//   kREALKindInt8    12   std::int8_t   Int8
-//   kREALKindUInt8   13   std::uint8_t  UInt8, Byte
-//   kREALKindPtr     14   void*         Ptr
-// kREALKindObject is 4, the element type the bridge passes when it creates an array of objects.
-enum REALvalueKind : std::int32_t {
-    kREALKindInt32 = 1,
-    kREALKindInt64 = 2,
-    kREALKindDouble = 3,
-    kREALKindObject = 4,
-    kREALKindString = 5,
-    kREALKindBoolean = 6,
-    kREALKindSingle = 7,
-    kREALKindUInt32 = 8,
-    kREALKindUInt64 = 9,
-    kREALKindInt16 = 10,
-    kREALKindUInt16 = 11,
-    kREALKindInt8 = 12,
-    kREALKindUInt8 = 13,
-    kREALKindPtr = 14,
+// Text encodings of host strings. A Windows code page n is 0xFFFF0000 | n.
+enum {
+    kREALTextEncodingUnknown = 0xFFFFUL,
+    kREALTextEncodingASCII = 0x0600UL,
+    kREALTextEncodingUTF8 = 0x08000100UL,
+    kREALTextEncodingUTF16 = 0x0100UL,
+    kREALTextEncodingUTF16LE = 0x14000100UL,
+    kREALTextEncodingUTF16BE = 0x10000100UL,
+    kREALTextEncodingUTF32 = 0x0c000100UL,
+    kREALTextEncodingUTF32LE = 0x1c000100UL,
+    kREALTextEncodingUTF32BE = 0x18000100UL
 };
 
-// What the framework function "VarType(v as variant) as integer" answers.
-constexpr std::int32_t kREALVarTypeNil = 0;
-constexpr std::int32_t kREALVarTypeInt32 = 2;
-constexpr std::int32_t kREALVarTypeInt64 = 3;
-constexpr std::int32_t kREALVarTypeSingle = 4;
-constexpr std::int32_t kREALVarTypeDouble = 5;
-constexpr std::int32_t kREALVarTypeDate = 7;
-constexpr std::int32_t kREALVarTypeString = 8;
-constexpr std::int32_t kREALVarTypeObject = 9;
-constexpr std::int32_t kREALVarTypeBoolean = 11;
-constexpr std::int32_t kREALVarTypeOSType = 23;
-constexpr std::int32_t kREALVarTypePtr = 26;
-
-// Path types of FolderItem's "Constructor(path as String,PathType as Integer)".
-constexpr std::int32_t kREALPathTypeNative = 1;  // a file-system path
-constexpr std::int32_t kREALPathTypeURL = 2;     // a "file://" URL, percent-encoded
-
-// ================================================================================================
-// 3. Definition records
-// ================================================================================================
-// A plugin keeps its records as static, writable data (the host writes REALclassDefinition::
-// dataOffset) and registers them from PluginEntry. Member tables are plain arrays given as
-// pointer plus count (no sentinel row); REALcountOf below counts an array. The host copies
-// every declaration string at registration and parses it completely; a declaration that does
-// not parse, names an unknown type or duplicates another member rejects the whole record with a
-// message naming the owner and the declaration.
-//
-// Declaration syntax (names and types match case-insensitively):
-//   method      name(param, param, ...) [as Type]
-//   param       [extends] [assigns] [ByRef] name[()] as Type [= literal]
-//                 extends:  first parameter of a module method only (called as value.name(...))
-//                 assigns:  last parameter, method without result (called as obj.name(...) = v)
-//                 name():   an array parameter, passed as REALarray
-//                 = literal a default (integer, real, "string", true, false, nil); every later
-//                           parameter needs one too
-//   result      as Type or as Type() (an array)
-//   property    name as Type
-//   constant    name [as Type] = literal       ("mode_ECB = 1", "kVersion = \"1.0.0\"")
-//   Types: Integer (32 bits), Int8, Int16, Int32, Int64, UInt8 (Byte), UInt16, UInt32, UInt64,
-//   Single, Double, Boolean, String, Ptr, Variant, Object (any instance), or the name of a
-//   registered class or interface (the class being registered may name itself).
-// Constructors are methods named "Constructor" (no result). Operators are methods named
-// Operator_Add, Operator_Subtract, Operator_Multiply, Operator_Divide, Operator_Compare (result
-// Integer: negative, 0, positive) and Operator_Convert (overloads may differ by result type only).
-
-// One property: {declaration, getter, setter, param, flags}. A nil setter makes it read-only; the
-// getter is required. `param` is passed unchanged to both accessors so one function can serve
-// several properties.
-struct REALproperty {
-    const char* declaration;  // "key as string"
-    void* getter;             // T getter(REALobject self, std::int32_t param)
-    void* setter;             // void setter(REALobject self, std::int32_t param, T value), or nil
-    std::int32_t param;
-    std::uint32_t flags;
+// Kinds of picture data in a REALpictureDescription.
+enum {
+    pictureUnknown,
+    pictureMacintoshPICT,
+    pictureMacintoshCICN,
+    pictureMacintoshIconSuite,
+    pictureMacintoshGWorld,
+    pictureWin32DIB,
+    pictureGdkPixmap,
+    pictureWin32Bitmap,
+    pictureCGBitmapContext,
+    pictureGDPtr,
+    pictureGDImagePtr,
+    pictureGDIPlusBitmap,
+    pictureCairoContext,
+    pictureNSImage,
+    pictureD2DPBGRAPtr,
+    pictureIWICBitmap,
+    picturePremultipliedARGB,
 };
 
-// One method, constructor, shared method, interface method or module method:
-// {function, declaration, flags}. Interface methods carry a nil function; all others need one.
+// Pixel layouts of REALBuildPictureFromBuffer.
+typedef enum RBPixelType { kRBPixelRGB24 = 1, kRBPixelBGR24, kRBPixelXRGB32, kRBPixelBGRX32 } RBPixelType;
+
+// ================================================================================================
+// 3. Records a plugin registers
+// ================================================================================================
+// Member tables are arrays given as pointer plus count; fields left out of an initializer are zero.
+// Declarations use the language's syntax:
+//   method    Name(p As T, ByRef q As T, Optional r As T, ParamArray s As T, x As T = 5) As R
+//             Extends (first parameter of a module method), Assigns (last parameter)
+//   event     same as a method; delegate the same
+//   constant  Name = 12, Name As String = "1.0"
+//   property  separate name and type fields
+//   structure field "Name As Integer"; enum field "Apple" or "Pear = 12"
+struct REALattribute {
+    const char* mName{};
+    const char* mValue{};
+};
+
 struct REALmethodDefinition {
-    void* function;
-    const char* declaration;  // "encrypt(data as memoryblock) as memoryblock"
-    std::uint32_t flags;
+    REALproc function{};
+    REALproc setterFunction{};  // the assignment form obj.Name(args) = value, or nullptr
+    const char* declaration{};
+    uint32_t mFlags{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
-// One constant: {declaration}.
+struct REALproperty {
+    const char* group{};  // inspector group; nullptr for none
+    const char* name{};
+    const char* type{};
+    uint32_t flags{};
+    REALproc getter{};  // a function, or REALstandardGetter
+    REALproc setter{};  // a function, REALstandardSetter, or nullptr for read-only
+    int32_t param{};    // passed to accessor functions; the field offset with the standard ones
+    REALproc editor{};
+    size_t enumCount{};
+    const char** enumEntries{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
+};
+
+struct REALevent {
+    const char* declaration{};
+    RBInteger forSystemUse{};  // written by the host: the event's identifier for REALGetEventInstance
+    size_t attributeCount{};
+    REALattribute* attributes{};
+};
+
+struct REALeventInstance {  // a handler of a superclass event
+    const char* name{};
+    REALproc implementation{};
+};
+
 struct REALconstant {
-    const char* declaration;  // "mode_CBC = 2"
+    const char* declaration{};
+    void* reserved1{};
+    uint32_t mFlags{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
 };
 
-// A class. The host places every instance as one block of memory:
-//
-//   offset 0                     host header (kREALInstanceHeaderSize bytes, host-private)
-//   offset kREALInstanceHeaderSize   data block of the root class of the chain
-//   then, each at the next multiple of 16, the data block of each subclass, root to leaf
-//
-// So the data block of every root class, whatever its name or plugin, starts at the same offset
-// (kREALInstanceHeaderSize): a plugin may register a data-only root class of the same data size
-// and reach, through REALGetClassData with its own definition, the root block of an instance of
-// any root class. Data blocks start zeroed; class constructors run root first, class destructors
-// most derived first when the last reference goes.
-constexpr std::uint32_t kREALInstanceHeaderSize = 32;
+struct REALstructure {
+    const char* name{};
+    uint32_t mFlags{};
+    const char** fields{};
+    size_t numFields{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
+};
+
+struct REALenum {
+    const char* name{};
+    const char* type{};  // an integer type name; nullptr or "" for Integer
+    uint32_t mFlags{};
+    const char** fields{};
+    size_t numFields{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
+};
+
+struct REALdelegate {
+    const char* declaration{};
+    uint32_t mFlags{};
+    size_t attributeCount{};
+    REALattribute* attributes{};
+};
 
 struct REALclassDefinition {
-    std::int32_t version;                  // kREALPluginVersion
-    const char* name;                      // host class name
-    const char* superName;                 // superclass name, nil or "" for a root class
-    std::uint32_t dataSize;                // bytes of this class's own data block (0: none)
-    std::uint32_t dataOffset;              // written by the host at registration: where this class's block
-                                           // starts inside an instance (REALGetClassData adds it)
-    void (*constructor)(REALobject self);  // class constructor, or nil
-    void (*destructor)(REALobject self);   // class destructor, or nil
-    REALproperty* properties;
-    std::uint32_t propertyCount;
-    REALmethodDefinition* methods;  // instance methods, constructors and operators
-    std::uint32_t methodCount;
-    REALmethodDefinition* sharedMethods;
-    std::uint32_t sharedMethodCount;
-    REALconstant* constants;
-    std::uint32_t constantCount;
-    const char* interfaces;  // names of implemented interfaces, comma separated, or nil
-    std::uint32_t flags;     // kREALConsoleSafe and any bits of the plugin's own
+    uint32_t version{};
+    const char* name{};
+    const char* superName{};  // nullptr for a root class
+    size_t dataSize{};        // bytes of this class's own data block
+    RBInteger forSystemUse{}; // written by the host: the data block's offset from the instance
+    REALproc constructor{};   // void (REALobject): runs when an instance is made
+    REALproc destructor{};    // void (REALobject): runs when the last reference goes
+    REALproperty* properties{};
+    size_t propertyCount{};
+    REALmethodDefinition* methods{};
+    size_t methodCount{};
+    REALevent* events{};
+    size_t eventCount{};
+    REALeventInstance* eventInstances{};
+    size_t eventInstanceCount{};
+    const char* interfaces{};  // comma-separated interface names, or nullptr
+    REALattribute* attributes{};
+    size_t attributeCount{};
+    REALconstant* constants{};
+    size_t constantCount{};
+    uint32_t mFlags{};
+    REALproperty* sharedProperties{};
+    size_t sharedPropertyCount{};
+    REALmethodDefinition* sharedMethods{};
+    size_t sharedMethodCount{};
+#if kCurrentREALControlVersion >= 11
+    REALdelegate* delegates{};
+    size_t delegateCount{};
+    REALenum* enums{};
+    size_t enumCount{};
+#endif
 };
 
-// A class interface: method declarations only (functions nil). A class naming it must provide a
-// method of the same name, parameter types and result type, itself or through a superclass.
 struct REALinterfaceDefinition {
-    std::int32_t version;
-    const char* name;
-    REALmethodDefinition* methods;
-    std::uint32_t methodCount;
+    uint32_t version{};
+    const char* name{};
+    REALmethodDefinition* methods{};  // functions nullptr
+    size_t methodCount{};
+    REALattribute* attributes{};
+    size_t attributeCount{};
 };
 
-// A module: global methods (some with an extends parameter) and constants.
+struct REALcontrol;
+struct REALmobileControl;
+
 struct REALmoduleDefinition {
-    std::int32_t version;
-    const char* name;
-    REALmethodDefinition* methods;
-    std::uint32_t methodCount;
-    REALconstant* constants;
-    std::uint32_t constantCount;
+    uint32_t version{};
+    const char* name{};
+    REALmethodDefinition* methods{};
+    size_t methodCount{};
+    REALconstant* constants{};
+    size_t constantCount{};
+    REALproperty* properties{};
+    size_t propertyCount{};
+    REALstructure* structures{};
+    size_t structureCount{};
+    REALenum* enums{};
+    size_t enumCount{};
+    REALattribute* attributes{};
+    size_t attributeCount{};
+#if kCurrentREALControlVersion >= 11
+    REALdelegate* delegates{};
+    size_t delegateCount{};
+#endif
+#if kCurrentREALControlVersion >= 13
+    REALclassDefinition** classes{};
+    size_t classesCount{};
+    REALinterfaceDefinition* interfaces{};
+    size_t interfaceCount{};
+    REALmoduleDefinition** modules{};
+    size_t moduleCount{};
+    REALcontrol** controls{};
+    size_t controlCount{};
+#endif
+#if kCurrentREALControlVersion >= 14
+    uint32_t flags{};
+#endif
+#if kCurrentREALControlVersion >= 15
+    REALmobileControl** mobileControls{};
+    size_t mobileControlCount{};
+#endif
 };
 
-// The number of rows of a member table: REALcountOf(kMyMethods).
-template <typename T, std::size_t N>
-constexpr std::uint32_t REALcountOf(const T (&)[N]) {
-    return static_cast<std::uint32_t>(N);
-}
-
 // ================================================================================================
-// 4. Bound functions
+// 4. Records the host fills
 // ================================================================================================
-// The host calls each bound function with the C signature its declaration implies:
-//   instance method, constructor, operator     R f(REALobject self, P1, P2, ...)
-//   shared method, module method                R f(P1, P2, ...)      (an extends parameter is P1)
-//   property getter / setter                    see REALproperty
-// Declared type -> C type of a parameter or result:
-//   Integer, Int32 -> std::int32_t    Int8 -> std::int8_t      UInt8, Byte -> std::uint8_t
-//   Int16 -> std::int16_t             UInt16 -> std::uint16_t  UInt32 -> std::uint32_t
-//   Int64 -> std::int64_t             UInt64 -> std::uint64_t  Single -> float
-//   Double -> double                  Boolean -> bool          Ptr -> void*
-//   String -> REALstring              Variant, Object, a class or an interface -> REALobject
-//   any array (name() as T, or as T()) -> REALarray
-// No result: void.
-//
-// Ownership: arguments are lent for the call (self, strings and objects stay valid until the
-// function returns; lock them to keep them longer). A REALstring or REALobject result hands one
-// reference to the caller: return a new object or string, or lock one you keep before returning
-// it (a new object locked once more before it is returned leaks one reference; the host's live
-// counts show it). An object result must be of the declared class or a subclass (the host reports
-// anything else). An exception raised with REALRaiseException reaches the calling host code when
-// the bound function returns; whatever the function returns then is released and ignored.
-//
-// Robustness: host code may call any member on an instance whose "Constructor" never ran (made by
-// REALnewInstance: class constructors only) and pass nil for any object, Variant or array
-// parameter; a bound function answers its neutral value then.
+struct REALstringData {
+    const void* data;  // not NUL-terminated
+    size_t length;     // bytes
+    uint32_t encoding; // the encoding asked for
+    const void* private1;
+    uint32_t private2;
+};
 
-// Defined by the plugin; called once by REALPluginMain after the version is reported.
-void PluginEntry();
+struct REALtextData {
+    const void* data;
+    size_t size;
+    const char* encoding;
+};
 
-// Exported by the glue (PluginMain.cpp), the only symbol a plugin exports.
-extern "C" void REALPluginMain(REALresolver resolver);
+struct REALpictureDescription {
+    uint32_t pictureType;
+    void* pictureData;
+    int32_t width, height, depth;
+    RBBoolean transparent;
+};
+
+// The layouts of the 64-bit interface, field by field.
+#define REAL_CHECK_FIELD(record, field, offset) \
+    static_assert(offsetof(record, field) == (offset), #record "::" #field " is not at " #offset)
+static_assert(sizeof(REALattribute) == 16, "REALattribute");
+REAL_CHECK_FIELD(REALattribute, mValue, 8);
+static_assert(sizeof(REALmethodDefinition) == 48, "REALmethodDefinition");
+REAL_CHECK_FIELD(REALmethodDefinition, function, 0);
+REAL_CHECK_FIELD(REALmethodDefinition, setterFunction, 8);
+REAL_CHECK_FIELD(REALmethodDefinition, declaration, 16);
+REAL_CHECK_FIELD(REALmethodDefinition, mFlags, 24);
+REAL_CHECK_FIELD(REALmethodDefinition, attributeCount, 32);
+REAL_CHECK_FIELD(REALmethodDefinition, attributes, 40);
+static_assert(sizeof(REALproperty) == 96, "REALproperty");
+REAL_CHECK_FIELD(REALproperty, group, 0);
+REAL_CHECK_FIELD(REALproperty, name, 8);
+REAL_CHECK_FIELD(REALproperty, type, 16);
+REAL_CHECK_FIELD(REALproperty, flags, 24);
+REAL_CHECK_FIELD(REALproperty, getter, 32);
+REAL_CHECK_FIELD(REALproperty, setter, 40);
+REAL_CHECK_FIELD(REALproperty, param, 48);
+REAL_CHECK_FIELD(REALproperty, editor, 56);
+REAL_CHECK_FIELD(REALproperty, enumCount, 64);
+REAL_CHECK_FIELD(REALproperty, enumEntries, 72);
+REAL_CHECK_FIELD(REALproperty, attributeCount, 80);
+REAL_CHECK_FIELD(REALproperty, attributes, 88);
+static_assert(sizeof(REALevent) == 32, "REALevent");
+REAL_CHECK_FIELD(REALevent, forSystemUse, 8);
+REAL_CHECK_FIELD(REALevent, attributeCount, 16);
+REAL_CHECK_FIELD(REALevent, attributes, 24);
+static_assert(sizeof(REALeventInstance) == 16, "REALeventInstance");
+REAL_CHECK_FIELD(REALeventInstance, implementation, 8);
+static_assert(sizeof(REALconstant) == 40, "REALconstant");
+REAL_CHECK_FIELD(REALconstant, reserved1, 8);
+REAL_CHECK_FIELD(REALconstant, mFlags, 16);
+REAL_CHECK_FIELD(REALconstant, attributeCount, 24);
+REAL_CHECK_FIELD(REALconstant, attributes, 32);
+static_assert(sizeof(REALstructure) == 48, "REALstructure");
+REAL_CHECK_FIELD(REALstructure, mFlags, 8);
+REAL_CHECK_FIELD(REALstructure, fields, 16);
+REAL_CHECK_FIELD(REALstructure, numFields, 24);
+REAL_CHECK_FIELD(REALstructure, attributeCount, 32);
+REAL_CHECK_FIELD(REALstructure, attributes, 40);
+static_assert(sizeof(REALenum) == 56, "REALenum");
+REAL_CHECK_FIELD(REALenum, type, 8);
+REAL_CHECK_FIELD(REALenum, mFlags, 16);
+REAL_CHECK_FIELD(REALenum, fields, 24);
+REAL_CHECK_FIELD(REALenum, numFields, 32);
+REAL_CHECK_FIELD(REALenum, attributeCount, 40);
+REAL_CHECK_FIELD(REALenum, attributes, 48);
+static_assert(sizeof(REALdelegate) == 32, "REALdelegate");
+REAL_CHECK_FIELD(REALdelegate, mFlags, 8);
+REAL_CHECK_FIELD(REALdelegate, attributeCount, 16);
+REAL_CHECK_FIELD(REALdelegate, attributes, 24);
+static_assert(sizeof(REALclassDefinition) == (kCurrentREALControlVersion >= 11 ? 232 : 200),
+              "REALclassDefinition");
+REAL_CHECK_FIELD(REALclassDefinition, version, 0);
+REAL_CHECK_FIELD(REALclassDefinition, name, 8);
+REAL_CHECK_FIELD(REALclassDefinition, superName, 16);
+REAL_CHECK_FIELD(REALclassDefinition, dataSize, 24);
+REAL_CHECK_FIELD(REALclassDefinition, forSystemUse, 32);
+REAL_CHECK_FIELD(REALclassDefinition, constructor, 40);
+REAL_CHECK_FIELD(REALclassDefinition, destructor, 48);
+REAL_CHECK_FIELD(REALclassDefinition, properties, 56);
+REAL_CHECK_FIELD(REALclassDefinition, propertyCount, 64);
+REAL_CHECK_FIELD(REALclassDefinition, methods, 72);
+REAL_CHECK_FIELD(REALclassDefinition, methodCount, 80);
+REAL_CHECK_FIELD(REALclassDefinition, events, 88);
+REAL_CHECK_FIELD(REALclassDefinition, eventCount, 96);
+REAL_CHECK_FIELD(REALclassDefinition, eventInstances, 104);
+REAL_CHECK_FIELD(REALclassDefinition, eventInstanceCount, 112);
+REAL_CHECK_FIELD(REALclassDefinition, interfaces, 120);
+REAL_CHECK_FIELD(REALclassDefinition, attributes, 128);
+REAL_CHECK_FIELD(REALclassDefinition, attributeCount, 136);
+REAL_CHECK_FIELD(REALclassDefinition, constants, 144);
+REAL_CHECK_FIELD(REALclassDefinition, constantCount, 152);
+REAL_CHECK_FIELD(REALclassDefinition, mFlags, 160);
+REAL_CHECK_FIELD(REALclassDefinition, sharedProperties, 168);
+REAL_CHECK_FIELD(REALclassDefinition, sharedPropertyCount, 176);
+REAL_CHECK_FIELD(REALclassDefinition, sharedMethods, 184);
+REAL_CHECK_FIELD(REALclassDefinition, sharedMethodCount, 192);
+#if kCurrentREALControlVersion >= 11
+REAL_CHECK_FIELD(REALclassDefinition, delegates, 200);
+REAL_CHECK_FIELD(REALclassDefinition, delegateCount, 208);
+REAL_CHECK_FIELD(REALclassDefinition, enums, 216);
+REAL_CHECK_FIELD(REALclassDefinition, enumCount, 224);
+#endif
+static_assert(sizeof(REALinterfaceDefinition) == 48, "REALinterfaceDefinition");
+REAL_CHECK_FIELD(REALinterfaceDefinition, name, 8);
+REAL_CHECK_FIELD(REALinterfaceDefinition, methods, 16);
+REAL_CHECK_FIELD(REALinterfaceDefinition, methodCount, 24);
+REAL_CHECK_FIELD(REALinterfaceDefinition, attributes, 32);
+REAL_CHECK_FIELD(REALinterfaceDefinition, attributeCount, 40);
+static_assert(sizeof(REALmoduleDefinition) == (kCurrentREALControlVersion >= 15   ? 216
+                                               : kCurrentREALControlVersion >= 14 ? 200
+                                               : kCurrentREALControlVersion >= 13 ? 192
+                                               : kCurrentREALControlVersion >= 11 ? 128
+                                                                                  : 112),
+              "REALmoduleDefinition");
+REAL_CHECK_FIELD(REALmoduleDefinition, name, 8);
+REAL_CHECK_FIELD(REALmoduleDefinition, methods, 16);
+REAL_CHECK_FIELD(REALmoduleDefinition, methodCount, 24);
+REAL_CHECK_FIELD(REALmoduleDefinition, constants, 32);
+REAL_CHECK_FIELD(REALmoduleDefinition, constantCount, 40);
+REAL_CHECK_FIELD(REALmoduleDefinition, properties, 48);
+REAL_CHECK_FIELD(REALmoduleDefinition, propertyCount, 56);
+REAL_CHECK_FIELD(REALmoduleDefinition, structures, 64);
+REAL_CHECK_FIELD(REALmoduleDefinition, structureCount, 72);
+REAL_CHECK_FIELD(REALmoduleDefinition, enums, 80);
+REAL_CHECK_FIELD(REALmoduleDefinition, enumCount, 88);
+REAL_CHECK_FIELD(REALmoduleDefinition, attributes, 96);
+REAL_CHECK_FIELD(REALmoduleDefinition, attributeCount, 104);
+#if kCurrentREALControlVersion >= 11
+REAL_CHECK_FIELD(REALmoduleDefinition, delegates, 112);
+REAL_CHECK_FIELD(REALmoduleDefinition, delegateCount, 120);
+#endif
+#if kCurrentREALControlVersion >= 13
+REAL_CHECK_FIELD(REALmoduleDefinition, classes, 128);
+REAL_CHECK_FIELD(REALmoduleDefinition, interfaces, 144);
+REAL_CHECK_FIELD(REALmoduleDefinition, modules, 160);
+REAL_CHECK_FIELD(REALmoduleDefinition, controls, 176);
+#endif
+#if kCurrentREALControlVersion >= 14
+REAL_CHECK_FIELD(REALmoduleDefinition, flags, 192);
+#endif
+#if kCurrentREALControlVersion >= 15
+REAL_CHECK_FIELD(REALmoduleDefinition, mobileControls, 200);
+REAL_CHECK_FIELD(REALmoduleDefinition, mobileControlCount, 208);
+#endif
+static_assert(sizeof(REALstringData) == 40, "REALstringData");
+REAL_CHECK_FIELD(REALstringData, length, 8);
+REAL_CHECK_FIELD(REALstringData, encoding, 16);
+REAL_CHECK_FIELD(REALstringData, private1, 24);
+REAL_CHECK_FIELD(REALstringData, private2, 32);
+static_assert(sizeof(REALtextData) == 24, "REALtextData");
+static_assert(sizeof(REALpictureDescription) == 32, "REALpictureDescription");
+REAL_CHECK_FIELD(REALpictureDescription, pictureData, 8);
+REAL_CHECK_FIELD(REALpictureDescription, width, 16);
+REAL_CHECK_FIELD(REALpictureDescription, height, 20);
+REAL_CHECK_FIELD(REALpictureDescription, depth, 24);
+REAL_CHECK_FIELD(REALpictureDescription, transparent, 28);
+#undef REAL_CHECK_FIELD
 
 // ================================================================================================
 // 5. Host functions
 // ================================================================================================
-// Each function below is found through the resolver by the name given in its comment when the
-// plugin first calls it. References the host hands out (new instances, strings, property values,
-// array elements, the project folder) belong to the caller, who releases them with
-// REALUnlockObject / REALUnlockString.
+// Defined by the plugin; called once by REALPluginMain after the version is reported.
+extern "C" void PluginEntry(void);
 
-// ---- registration ------------------------------------------------------------------------------
-// "RegisterPluginVersion": called by the glue with kREALPluginVersion.
-void RegisterPluginVersion(std::int32_t version);
-// "REALRegisterClass", "REALRegisterInterface", "REALRegisterModule". The superclass and the
-// interfaces a class names must be registered first; names are unique across classes, interfaces
-// and modules (case-insensitively). A rejected record is not registered; the host reports why.
-void REALRegisterClass(REALclassDefinition* definition);
-void REALRegisterInterface(REALinterfaceDefinition* definition);
-void REALRegisterModule(REALmoduleDefinition* definition);
+// REALPluginMain (exported by the glue) and the resolver it is given: a host function by name.
+typedef void* (*REALresolver)(const char* entryName);
 
-// ---- classes and instances ---------------------------------------------------------------------
-// "REALGetClassRef": a registered class, built-in class or interface by name; nil if unknown.
+// Each function below is forwarded to the host function named beside it in HostFunctions.def; a
+// host without that name answers 0 / nullptr / false. Results marked "new" carry one reference.
+
+// ---- registration and environment
+void REALRegisterClass(REALclassDefinition* defn);
+void REALRegisterInterface(REALinterfaceDefinition* defn);
+void REALRegisterModule(REALmoduleDefinition* defn);
+void REALRegisterStructure(REALstructure* defn);
+void REALRegisterEnum(REALenum* defn);
+void REALRegisterMethod(REALmethodDefinition* defn);  // a global method
+bool REALinRuntime(void);
+bool REALInDebugMode(void);
+double REALGetRBVersion(void);
+void REALYieldToRB(void);
+RBBoolean REALIsXojoThread(void);
+RBBoolean REALIsXojoMainThread(void);
+REALobject REALGetProjectFolder(void);  // new FolderItem
+RBBoolean REALIsDarkMode(void);
+RBBoolean REALUseNativeControlSizes(void);
+RBBoolean REALUsesWinUI(void);
+// A periodic callback; -1 when the host runs none (a console host without an event loop).
+typedef void (*BackgroundTaskProc)(void* data);
+int32_t REALRegisterBackgroundTask(BackgroundTaskProc proc, uint32_t period, void* data);
+void REALUnregisterBackgroundTask(int32_t id);
+
+// ---- classes and instances
 REALclassRef REALGetClassRef(const char* className);
-// "REALnewInstanceWithClass" / "REALnewInstanceWithName": a new instance (one reference, owned by
-// the caller); class constructors run, no "Constructor" method does. nil for a nil or unknown
-// class or an interface.
+REALobject REALnewInstanceWithClass(REALclassRef classRef);  // new; initializers and Constructor()
 REALobject REALnewInstance(REALclassRef classRef);
 REALobject REALnewInstance(const char* className);
-// "REALGetClassData": instance address plus definition->dataOffset. The host checks that the
-// definition is registered and that the block lies inside the instance, not that the instance is
-// of that class (see the instance layout in section 3). nil for nil.
-void* REALGetClassData(REALobject instance, REALclassDefinition* definition);
-// "REALGetPluginData": the data block of the given class inside the instance; nil when the
-// instance is nil or not of that class.
-void* REALGetPluginData(REALobject instance, REALclassRef classRef);
-// "REALObjectIsA": true when the instance is of the class or a subclass, or its class implements
-// the interface; a Variant holding an object answers for that object. false for nil.
-bool REALObjectIsA(REALobject instance, REALclassRef classRef);
-// "REALLockObject" / "REALUnlockObject": add or drop one reference; nil is ignored. When the last
-// reference goes the class destructors run, most derived first, and the instance is freed.
-void REALLockObject(REALobject instance);
-void REALUnlockObject(REALobject instance);
+REALobject REALnewInstanceOfClass(REALclassDefinition* classDefn);  // new; initializers only
+void* REALGetClassData(REALobject instance, REALclassDefinition* defn);  // instance + forSystemUse
+void* REALGetPluginData(REALobject obj, REALclassRef classRef);
+bool REALObjectIsA(REALobject obj, REALclassRef classRef);
+void REALLockObject(REALobject obj);
+void REALUnlockObject(REALobject obj);
+void* REALLoadObjectMethod(REALobject object, const char* prototype);
+void* REALLoadFrameworkMethod(const char* prototype);
+void* REALLoadGlobalMethod(const char* module, const char* prototype);
+void* REALLoadSharedMethod(REALclassRef classRef, const char* prototype);
+REALproc REALInterfaceRoutine(REALobject obj, const char* interfaceName, const char* methodName);
+void* REALGetEventInstance(REALcontrolInstance instance, REALevent* event);  // handler or nullptr
+void* REALGetDelegateInvoker(REALobject delegate);
 
-// ---- exceptions --------------------------------------------------------------------------------
-// "REALRaiseException": raises an instance of RuntimeException or a subclass (the host keeps its
-// own reference) in the calling host code when the current bound function returns. A later raise
-// in the same call replaces the earlier one.
-void REALRaiseException(REALobject exception);
+// ---- exceptions
+void REALRaiseException(REALobject exception);  // the caller keeps (and releases) its reference
+REALobject REALCallFunctionWithExceptionHandler(void (*callback)(void*), void* userData);
 
-// ---- strings -----------------------------------------------------------------------------------
-// The bytes of a string in a requested encoding, filled by REALGetStringData and released with
-// REALDisposeStringData. `data` stays valid until then, also for an empty string.
-struct REALstringData {
-    const void* data;
-    std::int32_t length;     // bytes
-    std::uint32_t encoding;  // the encoding of `data` (the one requested)
-    void* hostPrivate;       // host use
-};
-// "REALBuildString": a new string (one reference) of `length` bytes copied from `data`, tagged
-// with `encoding` (no conversion). nil data or length 0 gives an empty string.
-REALstring REALBuildString(const char* data, std::int32_t length, std::uint32_t encoding = kREALEncodingNone);
-// "REALGetStringData": false for nil or when the conversion is impossible (see the encodings).
-bool REALGetStringData(REALstring string, std::uint32_t encoding, REALstringData* out);
-// "REALDisposeStringData": releases what REALGetStringData filled in.
+// ---- strings
+REALstring REALBuildStringWithEncoding(const char* contents, int byteCount, uint32_t encoding);  // new
+REALstring REALBuildString(const char* contents, int byteCount, uint32_t encoding);               // new
+REALstring REALBuildString(const char* contents, int byteCount);  // new, no encoding
+bool REALGetStringData(REALstring str, uint32_t encoding, REALstringData* outData);
 void REALDisposeStringData(REALstringData* data);
-// "REALGetStringEncoding": the encoding code of a string; kREALEncodingNone for nil.
-std::uint32_t REALGetStringEncoding(REALstring string);
-// "REALAddStrings": a new string, a followed by b. Same encodings stay; different ones give UTF-8
-// (a nil operand counts as empty).
-REALstring REALAddStrings(REALstring a, REALstring b);
-// "REALLockString" / "REALUnlockString": add or drop one reference; nil is ignored.
-void REALLockString(REALstring string);
-void REALUnlockString(REALstring string);
+void* REALGetStringContents(REALstring str, size_t* numBytes);  // borrowed stored bytes
+size_t REALStringLength(REALstring str);
+const char* REALCString(REALstring str);  // borrowed, NUL-terminated
+const unsigned char* REALPString(REALstring str);  // borrowed, a length byte first (at most 255)
+void REALStripAmpersands(REALstring* ioString);  // replaces the string: "&&" stays "&", a lone "&" goes
+uint32_t REALGetStringEncoding(REALstring str);
+REALstring REALConvertString(REALstring str, uint32_t encoding);  // new
+void REALSetStringEncoding(REALstring str, uint32_t encoding);
+uint32_t REALGetSystemTextEncoding(void);
+uint32_t REALWin32CodePageToEncoding(uint32_t codePage);
+RBInteger REALCompareStrings(REALstring str1, REALstring str2);
+REALstring REALAddStrings(REALstring str1, REALstring str2);  // new
+void REALLockString(REALstring str);
+void REALUnlockString(REALstring str);
+uint32_t REALstringToOSType(REALstring id);
 
-// ---- variants ----------------------------------------------------------------------------------
-// New Variant objects (one reference each). Their value shows through the Variant properties
-// Int32Value, Int64Value, SingleValue, DoubleValue, StringValue, BooleanValue, OSTypeValue
-// (UInt32) and ObjectValue, readable with REALGetPropValue.
-// "REALNewVariantInteger", "REALNewVariantInt64", "REALNewVariantSingle", "REALNewVariantDouble",
-// "REALNewVariantString" (the string is copied), "REALNewVariantOSType".
-REALobject REALNewVariantInteger(std::int32_t value);
-REALobject REALNewVariantInt64(std::int64_t value);
-REALobject REALNewVariantSingle(float value);
-REALobject REALNewVariantDouble(double value);
+// ---- variants (each new)
 REALobject REALNewVariantString(REALstring value);
-REALobject REALNewVariantOSType(std::uint32_t code);
+REALobject REALNewVariantInt32(int32_t value);
+REALobject REALNewVariantInteger(RBInteger value);
+REALobject REALNewVariantDouble(double value);
+REALobject REALNewVariantBoolean(bool value);
+REALobject REALNewVariantColor(RBColor value);
+REALobject REALNewVariantPtr(void* value);
+REALobject REALNewVariantCString(const char* value);
+REALobject REALNewVariantWString(const wchar_t* value);
+REALobject REALNewVariantPString(const unsigned char* value);
+REALobject REALNewVariantOSType(uint32_t value);
+REALobject REALNewVariantUInt32(uint32_t value);
+REALobject REALNewVariantInt64(RBInt64 value);
+REALobject REALNewVariantUInt64(RBUInt64 value);
+REALobject REALNewVariantSingle(float value);
+REALobject REALNewVariantCurrency(REALcurrency value);
 
-// ---- arrays ------------------------------------------------------------------------------------
-// "REALCreateArray": a new array (one reference) of elements of the given kind with indexes 0 to
-// upperBound (-1: empty); elements start as 0, false, "" or nil.
-REALarray REALCreateArray(REALvalueKind elementKind, std::int32_t upperBound);
-// "REALGetArrayUBound": the highest index, -1 for an empty or nil array.
-std::int32_t REALGetArrayUBound(REALarray array);
-// "REALGetArrayValue" / "REALSetArrayValue": element access through a pointer to the element's
-// C type. false for nil, an index out of range, or a kind that differs from the array's. A string
-// or object read is a new reference for the caller; a stored one is locked by the array.
-bool REALGetArrayValue(REALarray array, std::int32_t index, REALvalueKind kind, void* value);
-bool REALSetArrayValue(REALarray array, std::int32_t index, REALvalueKind kind, const void* value);
-inline bool REALGetArrayValue(REALarray array, std::int32_t index, REALobject* value) {
-    return REALGetArrayValue(array, index, kREALKindObject, value);
-}
-inline bool REALSetArrayValue(REALarray array, std::int32_t index, REALobject value) {
-    return REALSetArrayValue(array, index, kREALKindObject, &value);
-}
+// ---- arrays: one-dimensional, indexes 0..bounds (bounds -1: empty)
+REALarray REALCreateArray(REALArrayType type, RBInteger bounds);  // new
+RBInteger REALGetArrayUBound(void* array);
+// REALGetArrayValue<T>, REALSetArrayValue<T>, REALInsertArrayValue<T> for each element type:
+#define REAL_ARRAY_ACCESSORS(Suffix, CType)                                      \
+    void REALGetArrayValue##Suffix(REALarray arr, RBInteger index, CType* value); \
+    void REALSetArrayValue##Suffix(REALarray arr, RBInteger index, CType value);  \
+    void REALInsertArrayValue##Suffix(REALarray arr, RBInteger index, CType value);
+REAL_ARRAY_ACCESSORS(Integer, RBInteger)
+REAL_ARRAY_ACCESSORS(UInteger, RBUInteger)
+REAL_ARRAY_ACCESSORS(Int8, char)
+REAL_ARRAY_ACCESSORS(Int16, int16_t)
+REAL_ARRAY_ACCESSORS(Int32, int32_t)
+REAL_ARRAY_ACCESSORS(Int64, RBInt64)
+REAL_ARRAY_ACCESSORS(UInt8, unsigned char)
+REAL_ARRAY_ACCESSORS(UInt16, uint16_t)
+REAL_ARRAY_ACCESSORS(UInt32, uint32_t)
+REAL_ARRAY_ACCESSORS(UInt64, RBUInt64)
+REAL_ARRAY_ACCESSORS(Single, float)
+REAL_ARRAY_ACCESSORS(Double, double)
+REAL_ARRAY_ACCESSORS(Boolean, bool)
+REAL_ARRAY_ACCESSORS(Color, RBColor)
+REAL_ARRAY_ACCESSORS(Currency, REALcurrency)
+REAL_ARRAY_ACCESSORS(String, REALstring)
+REAL_ARRAY_ACCESSORS(Object, REALobject)
+REAL_ARRAY_ACCESSORS(Ptr, void*)
+#undef REAL_ARRAY_ACCESSORS
 
-// ---- properties by name ------------------------------------------------------------------------
-// "REALGetPropValue" / "REALSetPropValue": read or write the named property of any instance
-// (plugin or built-in class) through its accessors. false for a nil object, an unknown property,
-// a read-only property (set), or a kind that does not match the declared type.
-bool REALGetPropValue(REALobject object, const char* name, REALvalueKind kind, void* value);
-bool REALSetPropValue(REALobject object, const char* name, REALvalueKind kind, const void* value);
-// Typed forms: the kind follows from the C type.
-inline bool REALGetPropValue(REALobject o, const char* n, std::int32_t* v) {
-    return REALGetPropValue(o, n, kREALKindInt32, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, std::int64_t* v) {
-    return REALGetPropValue(o, n, kREALKindInt64, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, std::uint32_t* v) {
-    return REALGetPropValue(o, n, kREALKindUInt32, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, std::uint64_t* v) {
-    return REALGetPropValue(o, n, kREALKindUInt64, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, double* v) {
-    return REALGetPropValue(o, n, kREALKindDouble, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, float* v) {
-    return REALGetPropValue(o, n, kREALKindSingle, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, bool* v) {
-    return REALGetPropValue(o, n, kREALKindBoolean, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, REALstring* v) {
-    return REALGetPropValue(o, n, kREALKindString, v);
-}
-inline bool REALGetPropValue(REALobject o, const char* n, REALobject* v) {
-    return REALGetPropValue(o, n, kREALKindObject, v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, std::int32_t v) {
-    return REALSetPropValue(o, n, kREALKindInt32, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, std::int64_t v) {
-    return REALSetPropValue(o, n, kREALKindInt64, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, std::uint32_t v) {
-    return REALSetPropValue(o, n, kREALKindUInt32, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, std::uint64_t v) {
-    return REALSetPropValue(o, n, kREALKindUInt64, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, double v) {
-    return REALSetPropValue(o, n, kREALKindDouble, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, float v) {
-    return REALSetPropValue(o, n, kREALKindSingle, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, bool v) {
-    return REALSetPropValue(o, n, kREALKindBoolean, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, REALstring v) {
-    return REALSetPropValue(o, n, kREALKindString, &v);
-}
-inline bool REALSetPropValue(REALobject o, const char* n, REALobject v) {
-    return REALSetPropValue(o, n, kREALKindObject, &v);
-}
+// ---- properties by name: false for nil, an unknown property or a type that does not match
+bool REALGetPropValueInt32(REALobject object, const char* propName, int32_t* outValue);
+bool REALGetPropValueInteger(REALobject object, const char* propName, RBInteger* outValue);
+bool REALGetPropValueUInteger(REALobject object, const char* propName, RBUInteger* outValue);
+bool REALGetPropValueInt8(REALobject object, const char* name, char* value);
+bool REALGetPropValueUInt8(REALobject object, const char* name, unsigned char* value);
+bool REALGetPropValueInt16(REALobject object, const char* name, int16_t* value);
+bool REALGetPropValueUInt16(REALobject object, const char* name, uint16_t* value);
+bool REALGetPropValueUInt32(REALobject object, const char* name, uint32_t* value);
+bool REALGetPropValueInt64(REALobject object, const char* name, RBInt64* value);
+bool REALGetPropValueUInt64(REALobject object, const char* name, RBUInt64* value);
+bool REALGetPropValueSingle(REALobject object, const char* name, float* value);
+bool REALGetPropValueDouble(REALobject object, const char* propName, double* outValue);
+bool REALGetPropValueBoolean(REALobject object, const char* propName, bool* outValue);
+bool REALGetPropValueColor(REALobject object, const char* name, RBColor* outValue);
+bool REALGetPropValueCurrency(REALobject object, const char* propName, REALcurrency* outValue);
+bool REALGetPropValueString(REALobject object, const char* propName, REALstring* outValue);  // new
+bool REALGetPropValueObject(REALobject object, const char* propName, REALobject* outValue);  // new
+bool REALGetPropValuePtr(REALobject object, const char* propName, void** outValue);
+bool REALGetPropValueCString(REALobject object, const char* propName, const char** outValue);
+bool REALGetPropValueWString(REALobject object, const char* propName, const wchar_t** outValue);
+bool REALGetPropValuePString(REALobject object, const char* propName, const unsigned char** outValue);
+bool REALSetPropValueInt32(REALobject object, const char* propName, int32_t value);
+bool REALSetPropValueInteger(REALobject object, const char* propName, RBInteger value);
+bool REALSetPropValueUInteger(REALobject object, const char* propName, RBUInteger value);
+bool REALSetPropValueInt8(REALobject object, const char* propName, char value);
+bool REALSetPropValueUInt8(REALobject object, const char* propName, unsigned char value);
+bool REALSetPropValueInt16(REALobject object, const char* propName, int16_t value);
+bool REALSetPropValueUInt16(REALobject object, const char* propName, uint16_t value);
+bool REALSetPropValueUInt32(REALobject object, const char* propName, uint32_t value);
+bool REALSetPropValueInt64(REALobject object, const char* propName, RBInt64 value);
+bool REALSetPropValueUInt64(REALobject object, const char* propName, RBUInt64 value);
+bool REALSetPropValueSingle(REALobject object, const char* propName, float value);
+bool REALSetPropValueDouble(REALobject object, const char* propName, double value);
+bool REALSetPropValueBoolean(REALobject object, const char* propName, bool value);
+bool REALSetPropValueColor(REALobject object, const char* name, RBColor value);
+bool REALSetPropValueCurrency(REALobject object, const char* propName, REALcurrency value);
+bool REALSetPropValueString(REALobject object, const char* propName, REALstring value);
+bool REALSetPropValueObject(REALobject object, const char* propName, REALobject value);
+bool REALSetPropValuePtr(REALobject object, const char* propName, void* value);
+bool REALSetPropValueCString(REALobject object, const char* propName, const char* value);
+bool REALSetPropValueWString(REALobject object, const char* propName, const wchar_t* value);
+bool REALSetPropValuePString(REALobject object, const char* propName, const unsigned char* value);
 
-// ---- methods by declaration --------------------------------------------------------------------
-// "REALLoadObjectMethod": the function bound to the method of the object's class (or a
-// superclass) whose declaration matches: same name, parameter types and result type (parameter
-// names, spacing and case do not matter). Call it with the C signature of section 4, the object
-// first. nil when there is no such method or the declaration does not parse.
-void* REALLoadObjectMethod(REALobject object, const char* declaration);
-// "REALLoadFrameworkMethod": a global function of the host framework, matched the same way:
-//   "VarType(v as variant) as integer"   std::int32_t (*)(REALobject)
-//   "Chr(char as integer) as string"     REALstring (*)(std::int32_t)      (UTF-8)
-//   "MsgBox(msg as string)"              void (*)(REALstring)
-void* REALLoadFrameworkMethod(const char* declaration);
+// ---- memory blocks and folder items (older direct entries)
+REALmemoryBlock REALNewMemoryBlock(int bytes);  // new
+void* REALMemoryBlockGetPtr(REALmemoryBlock memBlock);
+RBInteger REALMemoryBlockGetSize(REALmemoryBlock memBlock);
+REALmemoryBlock REALPtrToMemoryBlock(void* data);  // new, size unknown
+REALfolderItem REALFolderItemFromPath(const char* path);  // new
+REALstring REALpathFromFolderItem(REALfolderItem item);  // new
 
-// ---- environment -------------------------------------------------------------------------------
-// "REALInDebugMode": true while the application runs under the host's debugger.
-bool REALInDebugMode();
-// "REALGetProjectFolder": a new FolderItem (one reference) of the project folder.
-REALfolderItem REALGetProjectFolder();
-
-// ---- pictures ----------------------------------------------------------------------------------
-// What a Picture holds, valid between REALLockPictureDescription and REALUnlockPictureDescription.
-struct REALpictureDescription {
-    std::int32_t width;
-    std::int32_t height;
-    std::int32_t depth;  // bits per pixel
-    std::int32_t rowBytes;
-    void* pixels;
-};
-// "REALLockPictureDescription": false for nil or a non-picture. Every successful lock needs one
-// "REALUnlockPictureDescription".
-bool REALLockPictureDescription(REALpicture picture, REALpictureDescription* description);
-void REALUnlockPictureDescription(REALpicture picture);
+// ---- pictures
+REALpicture REALBuildPictureFromPictureDescription(REALpictureDescription* description, bool bPassOwnership);
+REALpicture REALBuildPictureFromBuffer(uint32_t width, uint32_t height, RBPixelType pixelType, void* buffer,
+                                       uint32_t rowBytes);
+bool REALLockPictureDescription(REALpicture pic, REALpictureDescription* description, uint32_t picType);
+void REALLockPictureDescription(REALobject pic, REALpictureDescription* description);
+void REALLockPictureDescriptionWithNativeType(REALpicture pic, REALpictureDescription* description);
+void REALUnlockPictureDescription(REALpicture pic);
+RBInteger REALGetPictureType(REALpicture pic);
+REALpicture REALNewPicture(RBInteger width, RBInteger height, RBInteger depth);  // new

@@ -61,24 +61,35 @@ REALclassRef ZELRSPluginUtils::classReferenceForName(const char* hostName) {
     return __rsClassReferenceForName(hostName);
 }
 
+REALobject ZELRSPluginUtils::newInstanceOf(const char* hostName) {
+    REALclassRef reference = classReferenceForName(hostName);
+    return reference == nullptr ? nullptr : REALnewInstanceWithClass(reference);
+}
+
 REALobject ZELRSPluginUtils::createPluginClassInstance(const char* nativeClassName) {
     if (nativeClassName == nullptr || nativeClassName[0] == '\0') return nullptr;
-    for (const ZELRSClassEntry* entry = pluginClassesTable(); entry->nativeName && entry->hostName; ++entry)
-        if (std::strcmp(entry->nativeName, nativeClassName) == 0) return REALnewInstance(entry->hostName);
+    for (const ZELRSClassEntry* entry = pluginClassesTable(); entry->nativeName && entry->hostName; ++entry) {
+        if (std::strcmp(entry->nativeName, nativeClassName) != 0) continue;
+        return newInstanceOf(entry->hostName);
+    }
     return nullptr;
 }
 
 ZELPlgObjectData* ZELRSPluginUtils::getPluginObjectData(REALobject instance, REALclassRef classRef) {
     if (instance == nullptr) return nullptr;
-    void* data = classRef == nullptr ? REALGetClassData(instance, pluginBaseClassDefinition())
-                                     : REALGetPluginData(instance, classRef);
-    return static_cast<ZELPlgObjectData*>(data);
+    if (classRef != nullptr) return static_cast<ZELPlgObjectData*>(REALGetPluginData(instance, classRef));
+    REALclassDefinition* own = pluginBaseClassDefinition();
+    if (std::strcmp(own->name, kRootClassName) != 0) {
+        if (REALclassRef root = classReferenceForName(kRootClassName))
+            return static_cast<ZELPlgObjectData*>(REALGetPluginData(instance, root));
+    }
+    return static_cast<ZELPlgObjectData*>(REALGetClassData(instance, own));
 }
 
 // Only instances of ZELPlgObject carry the record; any other host instance (a MemoryBlock passed
 // where a plugin object was declared) holds other data at that place.
 ZELObject* ZELRSPluginUtils::getZELObjInstance(REALobject instance) {
-    if (instance == nullptr || !REALObjectIsA(instance, classReferenceForName("ZELPlgObject"))) return nullptr;
+    if (instance == nullptr || !REALObjectIsA(instance, classReferenceForName(kRootClassName))) return nullptr;
     ZELPlgObjectData* data = getPluginObjectData(instance);
     return data == nullptr ? nullptr : data->object;
 }
@@ -97,6 +108,8 @@ REALobject ZELRSPluginUtils::createPluginObject(ZELObject* object, bool isRefere
         REALUnlockObject(instance);
         return nullptr;
     }
+    // A host that runs the class's Constructor() for a new instance has given it an object already.
+    if (data->object != nullptr && !data->isReference) delete data->object;
     data->object = object;
     data->isReference = isReference;
     return instance;
@@ -114,7 +127,7 @@ void ZELRSPluginUtils::_raiseRSException(const char* exceptionClassName) {
     if (exceptionClassName == nullptr) return;
     REALclassRef reference = __rsClassReferenceForName(exceptionClassName);
     if (reference == nullptr) return;
-    REALobject exception = REALnewInstance(reference);
+    REALobject exception = REALnewInstanceWithClass(reference);
     if (exception == nullptr) return;
     REALRaiseException(exception);
     REALUnlockObject(exception);  // the host keeps its own reference to what it raises

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "RSZEL.h"
 #include "ZELFiles.h"
+#include "ZELRSRecords.h"
 
 namespace ZEL {
 namespace ZELRSTUDIO {
@@ -18,9 +21,29 @@ namespace ZELRSTUDIO {
 template <typename R>
 R neutralValue() {
     if constexpr (std::is_same_v<R, REALstring>)
-        return REALBuildString(nullptr, 0);
+        return ZELRSPluginUtils::buildString(nullptr, 0, kREALTextEncodingUnknown);
     else if constexpr (!std::is_void_v<R>)
         return R{};
+}
+
+// A host Integer (64 bits) as a narrower native integer T: the value when T holds it, else nothing,
+// so that a member can refuse it rather than take its low bits for another valid value.
+template <typename T>
+std::optional<T> narrowed(RBInteger value) {
+    static_assert(std::is_integral_v<T> && sizeof(T) < sizeof(RBInteger));
+    if (value < static_cast<RBInteger>(std::numeric_limits<T>::min()) ||
+        value > static_cast<RBInteger>(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return static_cast<T>(value);
+}
+
+// A host Integer as a narrower native integer T, values outside T's range brought to its nearer end.
+template <typename T>
+T saturated(RBInteger value) {
+    static_assert(std::is_integral_v<T> && sizeof(T) < sizeof(RBInteger));
+    if (value < static_cast<RBInteger>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (value > static_cast<RBInteger>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
 }
 
 template <typename Native>

@@ -6,24 +6,17 @@
 namespace ZEL {
 namespace ZELRSTUDIO {
 
-namespace {
-template <typename Function>
-Function objectMethod(REALobject object, const char* declaration) {
-    return object == nullptr ? nullptr : reinterpret_cast<Function>(REALLoadObjectMethod(object, declaration));
-}
-}  // namespace
-
-REALpicture ZELRSPluginUtils::createPicture(std::int32_t width, std::int32_t height, std::int32_t depth) {
-    REALpicture picture = REALnewInstance("Picture");
+REALpicture ZELRSPluginUtils::createPicture(RBInteger width, RBInteger height, RBInteger depth) {
+    REALpicture picture = newInstanceOf("Picture");
     if (picture == nullptr) return nullptr;
     bool constructed = false;
     if (depth == 32) {
-        if (auto construct = objectMethod<void (*)(REALobject, std::int32_t, std::int32_t)>(
+        if (auto construct = loadObjectMethod<void (*)(REALobject, RBInteger, RBInteger)>(
                 picture, "Constructor(w as Integer,h as integer)")) {
             construct(picture, width, height);
             constructed = true;
         }
-    } else if (auto construct = objectMethod<void (*)(REALobject, std::int32_t, std::int32_t, std::int32_t)>(
+    } else if (auto construct = loadObjectMethod<void (*)(REALobject, RBInteger, RBInteger, RBInteger)>(
                    picture, "Constructor(w as Integer,h as integer,depth as integer)")) {
         construct(picture, width, height, depth);
         constructed = true;
@@ -38,9 +31,9 @@ REALpicture ZELRSPluginUtils::createPicture(std::int32_t width, std::int32_t hei
 REALpicture ZELRSPluginUtils::pictureFromRawData(const ZELRawData& buffer) {
     if (buffer.isEmpty() || buffer.data() == nullptr) return nullptr;
     REALmemoryBlock block = createMemoryBlock(buffer.length(), buffer.data(), false);
-    REALpicture holder = REALnewInstance("Picture");
+    REALpicture holder = newInstanceOf("Picture");
     REALpicture result = nullptr;
-    if (auto fromData = objectMethod<REALobject (*)(REALobject, REALobject)>(
+    if (auto fromData = loadObjectMethod<REALobject (*)(REALobject, REALobject)>(
             holder, "FromData(data As MemoryBlock ) As Picture"))
         result = fromData(holder, block);
     REALUnlockObject(holder);
@@ -48,19 +41,22 @@ REALpicture ZELRSPluginUtils::pictureFromRawData(const ZELRawData& buffer) {
     return result;
 }
 
+// The picture's own representation is described; a picture that cannot be described leaves the
+// description zeroed.
 ZELGeometry2D::ZEL2DSize<std::int32_t> ZELRSPluginUtils::pictureSize(REALpicture picture) {
+    if (picture == nullptr) return {};
     REALpictureDescription description{};
-    if (picture == nullptr || !REALLockPictureDescription(picture, &description)) return {};
+    REALLockPictureDescription(picture, &description);
     ZELGeometry2D::ZEL2DSize<std::int32_t> size(description.width, description.height);
     REALUnlockPictureDescription(picture);
     return size;
 }
 
-std::int32_t ZELRSPluginUtils::pictureGraphics(REALpicture picture, std::int32_t handleType) {
+RBInteger ZELRSPluginUtils::pictureGraphics(REALpicture picture, RBInteger handleType) {
     REALobject graphics = nullptr;
-    if (picture == nullptr || !REALGetPropValue(picture, "graphics", &graphics) || graphics == nullptr) return 0;
-    std::int32_t handle = 0;
-    if (auto getHandle = objectMethod<std::int32_t (*)(REALobject, std::int32_t)>(
+    if (picture == nullptr || !REALGetPropValueObject(picture, "graphics", &graphics) || graphics == nullptr) return 0;
+    RBInteger handle = 0;
+    if (auto getHandle = loadObjectMethod<RBInteger (*)(REALobject, RBInteger)>(
             graphics, "Handle(Type as Integer) as Integer"))
         handle = getHandle(graphics, handleType);
     REALUnlockObject(graphics);

@@ -14,12 +14,7 @@ namespace ZELRSTUDIO {
 
 namespace {
 
-constexpr std::uint32_t kUTF8 = kREALEncodingUTF8;
-
-template <typename Function>
-Function objectMethod(REALobject object, const char* declaration) {
-    return object == nullptr ? nullptr : reinterpret_cast<Function>(REALLoadObjectMethod(object, declaration));
-}
+constexpr std::uint32_t kUTF8 = kREALTextEncodingUTF8;
 
 template <typename Function>
 Function frameworkMethod(const char* declaration) {
@@ -32,14 +27,9 @@ bool withStringBytes(REALstring string, std::uint32_t encoding, Use&& use) {
     if (string == nullptr) return false;
     REALstringData data{};
     if (!REALGetStringData(string, encoding, &data)) return false;
-    use(data.data, data.length < 0 ? 0 : static_cast<std::uint64_t>(data.length));
+    use(data.data, static_cast<std::uint64_t>(data.length));
     REALDisposeStringData(&data);
     return true;
-}
-
-REALobject newBuiltIn(const char* className) {
-    REALclassRef reference = ZELRSPluginUtils::classReferenceForName(className);
-    return reference == nullptr ? nullptr : REALnewInstance(reference);
 }
 
 // A memory block's properties are asked only of memory blocks: another instance passed in its
@@ -50,7 +40,7 @@ bool isMemoryBlock(REALobject object) {
 
 ZELCString* stringProperty(REALobject object, const char* name) {
     REALstring value = nullptr;
-    if (object == nullptr || !REALGetPropValue(object, name, &value)) return nullptr;
+    if (object == nullptr || !REALGetPropValueString(object, name, &value)) return nullptr;
     ZELCString* text = ZELRSPluginUtils::realStringToZELCString(value);
     REALUnlockString(value);
     return text;
@@ -69,10 +59,15 @@ ZELRawData* ZELRSPluginUtils::realStringToBuffer(REALstring string, std::uint32_
     return buffer;
 }
 
+REALstring ZELRSPluginUtils::buildString(const void* bytes, std::uint64_t length, std::uint32_t encoding) {
+    if (bytes == nullptr || length > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) length = 0;
+    return REALBuildStringWithEncoding(static_cast<const char*>(bytes), static_cast<int>(length), encoding);
+}
+
+// An empty buffer gives an empty string without an encoding.
 REALstring ZELRSPluginUtils::bufferToRealString(const ZELRawData& buffer, std::uint32_t encoding) {
-    if (buffer.isEmpty() || buffer.data() == nullptr) return REALBuildString(nullptr, 0);
-    return REALBuildString(reinterpret_cast<const char*>(buffer.data()), static_cast<std::int32_t>(buffer.length()),
-                           encoding);
+    if (buffer.isEmpty() || buffer.data() == nullptr) return buildString(nullptr, 0, kREALTextEncodingUnknown);
+    return buildString(buffer.data(), buffer.length(), encoding);
 }
 
 ZELCString* ZELRSPluginUtils::realStringToZELCString(REALstring string) {
@@ -92,21 +87,21 @@ char ZELRSPluginUtils::realStringToChar(REALstring string) {
 }
 
 REALstring ZELRSPluginUtils::charToRealString(char character) {
-    auto chr = frameworkMethod<REALstring (*)(std::int32_t)>("Chr(char as integer) as string");
-    return chr != nullptr ? chr(static_cast<unsigned char>(character)) : REALBuildString(nullptr, 0);
+    auto chr = frameworkMethod<REALstring (*)(RBInteger)>("Chr(char as integer) as string");
+    return chr != nullptr ? chr(static_cast<unsigned char>(character)) : buildString(nullptr, 0, kREALTextEncodingUnknown);
 }
 
 // ---- memory blocks ----------------------------------------------------------------------------
 
 REALmemoryBlock ZELRSPluginUtils::createMemoryBlock(std::uint64_t size, const void* source, bool wrap) {
     if (wrap) return wrapBytesToMemoryBlock(const_cast<void*>(source));
-    // A host block's size is an Integer: bytes beyond 2^31-1 have no block to go to.
-    if (size == 0 || size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return nullptr;
-    REALmemoryBlock block = newBuiltIn("MemoryBlock");
+    // A host block's size is an Integer: bytes beyond its largest value have no block to go to.
+    if (size == 0 || size > static_cast<std::uint64_t>(std::numeric_limits<RBInteger>::max())) return nullptr;
+    REALmemoryBlock block = ZELRSPluginUtils::newInstanceOf("MemoryBlock");
     if (block == nullptr) return nullptr;
-    auto construct = objectMethod<void (*)(REALobject, std::int32_t)>(block, "Constructor(bytes as integer)");
+    auto construct = loadObjectMethod<void (*)(REALobject, RBInteger)>(block, "Constructor(bytes as integer)");
     if (construct == nullptr) return block;
-    construct(block, static_cast<std::int32_t>(size));
+    construct(block, static_cast<RBInteger>(size));
     void* bytes = memoryBlockBytes(block);
     if (bytes == nullptr || memoryBlockSize(block) != size) {  // the host could not hold them
         REALUnlockObject(block);
@@ -118,24 +113,24 @@ REALmemoryBlock ZELRSPluginUtils::createMemoryBlock(std::uint64_t size, const vo
 
 REALmemoryBlock ZELRSPluginUtils::wrapBytesToMemoryBlock(void* bytes) {
     if (bytes == nullptr) return nullptr;
-    REALmemoryBlock block = newBuiltIn("MemoryBlock");
+    REALmemoryBlock block = ZELRSPluginUtils::newInstanceOf("MemoryBlock");
     if (block == nullptr) return nullptr;
-    auto construct = objectMethod<void (*)(REALobject, std::int32_t)>(block, "Constructor(bytes as integer)");
+    auto construct = loadObjectMethod<void (*)(REALobject, RBInteger)>(block, "Constructor(bytes as integer)");
     if (construct == nullptr) return block;
     construct(block, 0);
-    if (auto refer = objectMethod<void (*)(REALobject, void*)>(block, "Operator_Convert(p as Ptr)")) refer(block, bytes);
+    if (auto refer = loadObjectMethod<void (*)(REALobject, void*)>(block, "Operator_Convert(p as Ptr)")) refer(block, bytes);
     return block;
 }
 
 std::uint64_t ZELRSPluginUtils::memoryBlockSize(REALmemoryBlock block) {
-    std::int32_t size = 0;
-    if (!isMemoryBlock(block) || !REALGetPropValue(block, "Size", &size) || size < 0) return 0;
+    RBInteger size = 0;
+    if (!isMemoryBlock(block) || !REALGetPropValueInteger(block, "Size", &size) || size < 0) return 0;
     return static_cast<std::uint64_t>(size);
 }
 
 void* ZELRSPluginUtils::memoryBlockBytes(REALmemoryBlock block) {
     if (!isMemoryBlock(block)) return nullptr;
-    auto address = objectMethod<void* (*)(REALobject)>(block, "Operator_Convert() as Ptr");
+    auto address = loadObjectMethod<void* (*)(REALobject)>(block, "Operator_Convert() as Ptr");
     return address == nullptr ? nullptr : address(block);
 }
 
@@ -149,99 +144,101 @@ ZELRawData* ZELRSPluginUtils::rawDataFromMemoryBlock(REALmemoryBlock block, bool
 
 // ---- variants ---------------------------------------------------------------------------------
 
-std::int32_t ZELRSPluginUtils::variantType(REALvariant variant) {
+RBInteger ZELRSPluginUtils::variantType(REALobject variant) {
     if (variant == nullptr) return 0;
-    auto varType = frameworkMethod<std::int32_t (*)(REALobject)>("VarType(v as variant) as integer");
+    auto varType = frameworkMethod<RBInteger (*)(REALobject)>("VarType(v as variant) as integer");
     return varType == nullptr ? 0 : varType(variant);
 }
 
-ZELNumber* ZELRSPluginUtils::variantToZELNumber(REALvariant variant) {
+ZELNumber* ZELRSPluginUtils::variantToZELNumber(REALobject variant) {
     switch (variantType(variant)) {
-        case kREALVarTypeInt32: {
+        case kVarTypeInt32: {
             std::int32_t value = 0;
-            return REALGetPropValue(variant, "Int32Value", &value) ? ZELNumber::createInteger(value) : nullptr;
+            return REALGetPropValueInt32(variant, "Int32Value", &value) ? ZELNumber::createInteger(value) : nullptr;
         }
-        case kREALVarTypeInt64: {
-            std::int64_t value = 0;
-            return REALGetPropValue(variant, "Int64Value", &value) ? ZELNumber::createInt64(value) : nullptr;
+        case kVarTypeInt64: {
+            RBInt64 value = 0;
+            return REALGetPropValueInt64(variant, "Int64Value", &value) ? ZELNumber::createInt64(value) : nullptr;
         }
-        case kREALVarTypeSingle: {
+        case kVarTypeSingle: {
             float value = 0;
-            return REALGetPropValue(variant, "SingleValue", &value) ? ZELNumber::createFloat(value) : nullptr;
+            return REALGetPropValueSingle(variant, "SingleValue", &value) ? ZELNumber::createFloat(value) : nullptr;
         }
-        case kREALVarTypeDouble: {
+        case kVarTypeDouble: {
             double value = 0;
-            return REALGetPropValue(variant, "DoubleValue", &value) ? ZELNumber::createDouble(value) : nullptr;
+            return REALGetPropValueDouble(variant, "DoubleValue", &value) ? ZELNumber::createDouble(value) : nullptr;
         }
         default:
             return nullptr;
     }
 }
 
-REALvariant ZELRSPluginUtils::numberToVariant(const ZELNumber& number) {
-    if (number.isA("ZELInt") || number.isA("ZELLong")) return REALNewVariantInteger(number.longValue());
-    if (number.isA("ZELShort")) return REALNewVariantInteger(number.shortValue());
-    if (number.isA("ZELChar")) return REALNewVariantInteger(number.charValue());
+// Numbers of 32 bits and fewer become 32-bit integer variants, as they read back through
+// variantToZELNumber.
+REALobject ZELRSPluginUtils::numberToVariant(const ZELNumber& number) {
+    if (number.isA("ZELInt") || number.isA("ZELLong")) return REALNewVariantInt32(number.longValue());
+    if (number.isA("ZELShort")) return REALNewVariantInt32(number.shortValue());
+    if (number.isA("ZELChar")) return REALNewVariantInt32(number.charValue());
     if (number.isA("ZELInt64")) return REALNewVariantInt64(number.sint64Value());
     if (number.isA("ZELFloat")) return REALNewVariantSingle(number.floatValue());
     return REALNewVariantDouble(number.doubleValue());
 }
 
-ZELCString* ZELRSPluginUtils::variantToZELString(REALvariant variant) {
-    if (variantType(variant) != kREALVarTypeString) return nullptr;
+ZELCString* ZELRSPluginUtils::variantToZELString(REALobject variant) {
+    if (variantType(variant) != kVarTypeString) return nullptr;
     return stringProperty(variant, "StringValue");
 }
 
-REALvariant ZELRSPluginUtils::stringToVariant(const ZELCString& text) {
-    REALstring string = REALBuildString(text.data(), static_cast<std::int32_t>(text.length()), kUTF8);
-    REALvariant variant = REALNewVariantString(string);
+REALobject ZELRSPluginUtils::stringToVariant(const ZELCString& text) {
+    REALstring string = buildString(text.data(), static_cast<std::uint64_t>(text.length()), kUTF8);
+    REALobject variant = REALNewVariantString(string);
     REALUnlockString(string);
     return variant;
 }
 
-ZELOSType* ZELRSPluginUtils::variantToOsType(REALvariant variant) {
-    if (variantType(variant) != kREALVarTypeOSType) return nullptr;
+ZELOSType* ZELRSPluginUtils::variantToOsType(REALobject variant) {
+    if (variantType(variant) != kVarTypeOSType) return nullptr;
     std::uint32_t code = 0;
-    return REALGetPropValue(variant, "OSTypeValue", &code) ? new ZELOSType(code) : nullptr;
+    return REALGetPropValueUInt32(variant, "OSTypeValue", &code) ? new ZELOSType(code) : nullptr;
 }
 
-REALvariant ZELRSPluginUtils::ostypeToVariant(const ZELOSType& code) { return REALNewVariantOSType(code.value()); }
+REALobject ZELRSPluginUtils::ostypeToVariant(const ZELOSType& code) { return REALNewVariantOSType(code.value()); }
 
 // ---- dates ------------------------------------------------------------------------------------
 
-REALdate ZELRSPluginUtils::createDate(double seconds) {
-    REALdate date = newBuiltIn("Date");
-    if (date != nullptr && seconds > 0) REALSetPropValue(date, "TotalSeconds", seconds);
+REALobject ZELRSPluginUtils::createDate(double seconds) {
+    REALobject date = ZELRSPluginUtils::newInstanceOf("Date");
+    if (date != nullptr && seconds > 0) REALSetPropValueDouble(date, "TotalSeconds", seconds);
     return date;
 }
 
-REALdate ZELRSPluginUtils::createDateWithCTime(std::int32_t secondsSince1970) {
-    REALdate date = createDate(0);
+REALobject ZELRSPluginUtils::createDateWithCTime(std::int32_t secondsSince1970) {
+    REALobject date = createDate(0);
     if (date == nullptr || secondsSince1970 < 1) return date;
     const std::time_t when = secondsSince1970;
     std::tm fields{};
     if (gmtime_r(&when, &fields) == nullptr) return date;
-    REALSetPropValue(date, "Month", static_cast<std::int32_t>(fields.tm_mon + 1));
-    REALSetPropValue(date, "Day", static_cast<std::int32_t>(fields.tm_mday));
-    REALSetPropValue(date, "Year", static_cast<std::int32_t>(fields.tm_year + 1900));
-    REALSetPropValue(date, "Hour", static_cast<std::int32_t>(fields.tm_hour));
-    REALSetPropValue(date, "Minute", static_cast<std::int32_t>(fields.tm_min));
-    REALSetPropValue(date, "Second", static_cast<std::int32_t>(fields.tm_sec));
+    REALSetPropValueInteger(date, "Month", fields.tm_mon + 1);
+    REALSetPropValueInteger(date, "Day", fields.tm_mday);
+    REALSetPropValueInteger(date, "Year", RBInteger{fields.tm_year} + 1900);
+    REALSetPropValueInteger(date, "Hour", fields.tm_hour);
+    REALSetPropValueInteger(date, "Minute", fields.tm_min);
+    REALSetPropValueInteger(date, "Second", fields.tm_sec);
     return date;
 }
 
-double ZELRSPluginUtils::dateTotalSeconds(REALdate date, bool toGMT) {
+double ZELRSPluginUtils::dateTotalSeconds(REALobject date, bool toGMT) {
     double seconds = 0;
-    if (date == nullptr || !REALGetPropValue(date, "TotalSeconds", &seconds)) return 0;
+    if (date == nullptr || !REALGetPropValueDouble(date, "TotalSeconds", &seconds)) return 0;
     if (toGMT) {
         double offsetHours = 0;
-        if (REALGetPropValue(date, "GMTOffset", &offsetHours)) seconds -= offsetHours * 3600;
+        if (REALGetPropValueDouble(date, "GMTOffset", &offsetHours)) seconds -= offsetHours * 3600;
     }
     return seconds;
 }
 
-void ZELRSPluginUtils::dateTotalSeconds(REALdate date, double seconds) {
-    if (date != nullptr) REALSetPropValue(date, "TotalSeconds", seconds);
+void ZELRSPluginUtils::dateTotalSeconds(REALobject date, double seconds) {
+    if (date != nullptr) REALSetPropValueDouble(date, "TotalSeconds", seconds);
 }
 
 // ---- folder items -----------------------------------------------------------------------------
@@ -249,7 +246,7 @@ void ZELRSPluginUtils::dateTotalSeconds(REALdate date, double seconds) {
 ZELCString* ZELRSPluginUtils::realFolderitemToSystemPath(REALfolderItem item) {
     if (item == nullptr) return nullptr;
     REALstring path = nullptr;
-    if (!REALGetPropValue(item, "AbsolutePath", &path)) return nullptr;
+    if (!REALGetPropValueString(item, "AbsolutePath", &path)) return nullptr;
     ZELCString* text = realStringToZELCString(path);
     REALUnlockString(path);
     return text;
@@ -257,12 +254,12 @@ ZELCString* ZELRSPluginUtils::realFolderitemToSystemPath(REALfolderItem item) {
 
 REALfolderItem ZELRSPluginUtils::systemPathToFolderitem(const ZELCString& path) {
     if (path.length() <= 0) return nullptr;
-    REALfolderItem item = newBuiltIn("Folderitem");
-    auto construct = objectMethod<void (*)(REALobject, REALstring, std::int32_t)>(
+    REALfolderItem item = ZELRSPluginUtils::newInstanceOf("Folderitem");
+    auto construct = loadObjectMethod<void (*)(REALobject, REALstring, RBInteger)>(
         item, "Constructor(path as String,PathType as Integer)");
     if (construct == nullptr) return item;
-    REALstring text = REALBuildString(path.data(), static_cast<std::int32_t>(path.length()), kUTF8);
-    construct(item, text, kREALPathTypeNative);
+    REALstring text = buildString(path.data(), static_cast<std::uint64_t>(path.length()), kUTF8);
+    construct(item, text, kPathTypeNative);
     REALUnlockString(text);
     return item;
 }
@@ -272,24 +269,24 @@ REALfolderItem ZELRSPluginUtils::systemPathToFolderitem(const ZELCString& path) 
 void ZELRSPluginUtils::displayMessage(const char* text) {
     auto msgBox = frameworkMethod<void (*)(REALstring)>("MsgBox(msg as string)");
     if (msgBox == nullptr) return;
-    REALstring message = REALBuildString(text, text == nullptr ? 0 : static_cast<std::int32_t>(std::strlen(text)), kUTF8);
+    REALstring message = buildString(text, text == nullptr ? 0 : std::strlen(text), kUTF8);
     msgBox(message);
     REALUnlockString(message);
 }
 
-std::int32_t ZELRSPluginUtils::realWindowToNativeWindow(REALobject window) {
-    std::int32_t handle = 0;
-    return window != nullptr && REALGetPropValue(window, "Handle", &handle) ? handle : 0;
+RBInteger ZELRSPluginUtils::realWindowToNativeWindow(REALobject window) {
+    RBInteger handle = 0;
+    return window != nullptr && REALGetPropValueInteger(window, "Handle", &handle) ? handle : 0;
 }
 
 REALarray ZELRSPluginUtils::arrayFromContainerOfObjects(ZELContainer<ZELObject*>*& container, bool deleteContainer) {
-    if (container == nullptr) return REALCreateArray(kREALKindObject, -1);
-    const auto count = static_cast<std::int32_t>(container->count());
-    REALarray array = REALCreateArray(kREALKindObject, count - 1);
-    for (std::int32_t i = 0; i < count; ++i) {
+    if (container == nullptr) return REALCreateArray(kTypeObject, -1);
+    const auto count = static_cast<RBInteger>(container->count());
+    REALarray array = REALCreateArray(kTypeObject, count - 1);
+    for (RBInteger i = 0; i < count; ++i) {
         ZELObject* item = container->item(i);
         REALobject element = item == nullptr ? nullptr : createPluginObject(item->clone(), false);
-        REALSetArrayValue(array, i, element);
+        REALSetArrayValueObject(array, i, element);
         REALUnlockObject(element);  // the array keeps its own reference
     }
     if (deleteContainer) {
@@ -303,18 +300,18 @@ void ZELRSPluginUtils::debugWriteMessage(const char* mode, const char* format, .
     if (!REALInDebugMode() || mode == nullptr || format == nullptr) return;
     REALfolderItem project = REALGetProjectFolder();
     REALstring folderUrl = nullptr;
-    if (project == nullptr || !REALGetPropValue(project, "UrlPath", &folderUrl)) {
+    if (project == nullptr || !REALGetPropValueString(project, "UrlPath", &folderUrl)) {
         REALUnlockObject(project);
         return;
     }
     static const char kFileName[] = "zelRSPluginDebug.txt";
-    REALstring fileName = REALBuildString(kFileName, sizeof kFileName - 1, kUTF8);
+    REALstring fileName = buildString(kFileName, sizeof kFileName - 1, kUTF8);
     REALstring fileUrl = REALAddStrings(folderUrl, fileName);
-    REALfolderItem file = newBuiltIn("Folderitem");
-    auto construct = objectMethod<void (*)(REALobject, REALstring, std::int32_t)>(
+    REALfolderItem file = ZELRSPluginUtils::newInstanceOf("Folderitem");
+    auto construct = loadObjectMethod<void (*)(REALobject, REALstring, RBInteger)>(
         file, "Constructor(path as String,PathType as Integer)");
     if (construct != nullptr) {
-        construct(file, fileUrl, kREALPathTypeURL);
+        construct(file, fileUrl, kPathTypeURL);
         std::unique_ptr<ZELCString> path(realFolderitemToSystemPath(file));
         if (path != nullptr && path->length() > 0) {
             if (std::FILE* log = std::fopen(path->data(), mode)) {

@@ -182,23 +182,20 @@ ZELRawData keyData(const Bytes& key) {
         true);
 }
 
-// SAFER+ restricted to one of its slower implementations, beside the best one ("zel"); none where the
-// processor lacks it.
-std::pair<std::string, std::function<Runner(const Bytes&, Mode, bool)>> saferPlusImplementation(
-    const char* label, ZELSaferPlus::Implementation implementation) {
-    return {label, [implementation](const Bytes& k, Mode m, bool d) -> Runner {
-                auto cipher = std::make_shared<ZELSaferPlus>(keyData(k));
-                if (!cipher->useImplementation(implementation)) return nullptr;
-                return zelRunner(cipher, m, d);
-            }};
-}
-
-// Serpent on its portable one-block path only.
-std::pair<std::string, std::function<Runner(const Bytes&, Mode, bool)>> serpentPortable() {
-    return {"zel-portable", [](const Bytes& k, Mode m, bool d) -> Runner {
-                auto cipher = std::make_shared<ZELSerpent>(keyData(k));
-                cipher->usePortablePathOnly(true);
-                return zelRunner(cipher, m, d);
+// A cipher on one of its implementations other than the default ("zel"), selected for the run and
+// restored after it; none where the processor lacks it.
+template <typename Cipher>
+std::pair<std::string, std::function<Runner(const Bytes&, Mode, bool)>> implementation(
+    const char* label, typename Cipher::Implementation chosen) {
+    return {label, [chosen](const Bytes& k, Mode m, bool d) -> Runner {
+                if (!Cipher::isImplementationAvailable(chosen)) return nullptr;
+                const Runner run = zelRunner(std::make_shared<Cipher>(keyData(k)), m, d);
+                return [run, chosen](const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+                    const typename Cipher::Implementation previous = Cipher::selectedImplementation();
+                    Cipher::selectImplementation(chosen);
+                    run(in, out, length);
+                    Cipher::selectImplementation(previous);
+                };
             }};
 }
 
@@ -216,7 +213,10 @@ std::vector<Entry> entries() {
         {"SERPENT-128",
          keyOf(16, 1),
          maker<ZELSerpent>(),
-         {botan("Serpent"), {"cryptopp", cryptoppRunner<CryptoPP::Serpent>}, serpentPortable()}},
+         {botan("Serpent"),
+          {"cryptopp", cryptoppRunner<CryptoPP::Serpent>},
+          implementation<ZELSerpent>("zel-portable", ZELSerpent::Implementation::portable),
+          implementation<ZELSerpent>("zel-avx512", ZELSerpent::Implementation::avx512)}},
         {"CAST-128",
          keyOf(16, 2),
          maker<ZELCast256>(),
@@ -225,8 +225,8 @@ std::vector<Entry> entries() {
          keyOf(16, 3),
          maker<ZELSaferPlus>(),
          {{"tomcrypt", [](const Bytes& k, Mode m, bool d) { return tomcryptRunner("safer+", k, m, d); }},
-          saferPlusImplementation("zel-sse41", ZELSaferPlus::Implementation::sse41),
-          saferPlusImplementation("zel-portable", ZELSaferPlus::Implementation::portable)}},
+          implementation<ZELSaferPlus>("zel-sse41", ZELSaferPlus::Implementation::sse41),
+          implementation<ZELSaferPlus>("zel-portable", ZELSaferPlus::Implementation::portable)}},
         {"MARS-128", keyOf(16, 4), maker<ZELMars>(), {{"cryptopp", cryptoppRunner<CryptoPP::MARS>}}},
         {"FROG-128", keyOf(16, 5), maker<ZELFrog>(), {}},
         {"E2-128", keyOf(16, 6), maker<ZELE2>(), {}},

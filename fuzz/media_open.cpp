@@ -2,11 +2,16 @@
 // reason; one it reads hands out every track, description, samples table and metadata item, and
 // stepping and seeking keep the position within the file. The bytes reach FFmpeg as a file (a
 // memory file named by its descriptor), the way every media file does.
+//
+// Besides libFuzzer's own changes, the inputs are damaged as media files get damaged: cut short,
+// bits flipped, ranges zeroed. The seeds are the test media (tests/media/make-media.sh).
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -77,6 +82,31 @@ void walkPlaying(ZELMediaFile& file) {
 }
 
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+// One damage of the kinds files suffer, or one of libFuzzer's changes, chosen by the seed.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    std::minstd_rand random(seed);
+    if (size == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    const auto at = [&random](std::size_t limit) { return static_cast<std::size_t>(random() % limit); };
+    switch (random() % 4) {
+        case 0:  // cut short
+            return std::max<std::size_t>(1, at(size));
+        case 1:  // bits flipped
+            for (std::size_t flips = 1 + at(8); flips > 0; --flips)
+                data[at(size)] ^= static_cast<std::uint8_t>(1u << at(8));
+            return size;
+        case 2: {  // a range zeroed, up to 4 KiB
+            const std::size_t from = at(size);
+            std::fill(data + from, data + std::min(size, from + 1 + at(4096)), 0);
+            return size;
+        }
+        default:
+            return LLVMFuzzerMutate(data, size, maxSize);
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
     const MemoryFile memory(input, size);

@@ -14,17 +14,13 @@ namespace {
 
 using Self = REALobject;
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 bool isPlgObject(REALobject other) {
     return other != nullptr && REALObjectIsA(other, ZELRSPluginUtils::classReferenceForName("ZELPlgObject"));
 }
 
 REALstring hostString(const char* text) {
-    return REALBuildString(text, static_cast<std::int32_t>(std::strlen(text)), kREALEncodingUTF8);
+    return ZELRSPluginUtils::buildString(text, std::strlen(text), kREALTextEncodingUTF8);
 }
 
 std::unique_ptr<ZELCString> pathOf(REALfolderItem item) {
@@ -35,18 +31,18 @@ std::unique_ptr<ZELCString> pathOf(REALfolderItem item) {
 // ZELPlgObject
 // ================================================================================================
 
-std::int32_t ZELPlgObjectObjPtrGet(Self self, std::int32_t) {
+RBInteger ZELPlgObjectObjPtrGet(Self self, RBInteger) {
     if (!ZELRSPluginUtils::isPluginObjectValid(self)) return 0;
-    // Host integers are 32-bit: the address is reported in its low 32 bits.
-    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(ZELRSPluginUtils::getZELObjInstance(self)));
+    return static_cast<RBInteger>(reinterpret_cast<std::uintptr_t>(ZELRSPluginUtils::getZELObjInstance(self)));
 }
 
 REALstring ZELPlgObjectUid(Self self) {
     return withNative<ZELObject>(self, [](ZELObject& object) { return hostString(object.uid()); });
 }
 
-std::int32_t ZELPlgObjectError(Self self) {
-    return withNativeOr<ZELObject>(self, invalidPointerErr, [](ZELObject& object) { return object.error(); });
+RBInteger ZELPlgObjectError(Self self) {
+    return withNativeOr<ZELObject>(self, RBInteger{invalidPointerErr},
+                                   [](ZELObject& object) { return RBInteger{object.error()}; });
 }
 
 bool ZELPlgObjectIsValid(Self self) {
@@ -87,45 +83,52 @@ void ZELPlgObjectCopy(Self self, REALobject other) {
 }
 
 REALmethodDefinition kObjectableMethods[] = {
-    {nullptr, "uid() as string", kREALConsoleSafe},
-    {nullptr, "error() as integer", kREALConsoleSafe},
-    {nullptr, "isValid() as boolean", kREALConsoleSafe},
-    {nullptr, "defaultStatus()", kREALConsoleSafe},
-    {nullptr, "clone() as ZELPlgObjectable", kREALConsoleSafe},
-    {nullptr, "copy(other as ZELPlgObjectable)", kREALConsoleSafe},
-    {nullptr, "equal(other as ZELPlgObjectable) as boolean", kREALConsoleSafe},
+    interfaceMethod("uid() as string"),
+    interfaceMethod("error() as integer"),
+    interfaceMethod("isValid() as boolean"),
+    interfaceMethod("defaultStatus()"),
+    interfaceMethod("clone() as ZELPlgObjectable"),
+    interfaceMethod("copy(other as ZELPlgObjectable)"),
+    interfaceMethod("equal(other as ZELPlgObjectable) as boolean"),
 };
 
 REALproperty kObjectProperties[] = {
-    {"objPtr as integer", bound(ZELPlgObjectObjPtrGet), nullptr, 0, kREALConsoleSafe},
+    property("objPtr", "integer", bound(ZELPlgObjectObjPtrGet), nullptr, 0),
 };
 
 REALmethodDefinition kObjectMethods[] = {
-    {bound(ZELPlgObjectUid),           "uid() as string",                             kREALConsoleSafe},
-    {bound(ZELPlgObjectError),         "error() as integer",                          kREALConsoleSafe},
-    {bound(ZELPlgObjectIsValid),       "isValid() as boolean",                        kREALConsoleSafe},
-    {bound(ZELPlgObjectDefaultStatus), "defaultStatus()",                             kREALConsoleSafe},
-    {bound(ZELPlgObjectClone),         "clone() as ZELPlgObjectable",                 kREALConsoleSafe},
-    {bound(ZELPlgObjectCopy),          "copy(other as ZELPlgObjectable)",             kREALConsoleSafe},
-    {bound(ZELPlgObjectEqual),         "equal(other as ZELPlgObjectable) as boolean", kREALConsoleSafe},
+    method(bound(ZELPlgObjectUid),           "uid() as string"),
+    method(bound(ZELPlgObjectError),         "error() as integer"),
+    method(bound(ZELPlgObjectIsValid),       "isValid() as boolean"),
+    method(bound(ZELPlgObjectDefaultStatus), "defaultStatus()"),
+    method(bound(ZELPlgObjectClone),         "clone() as ZELPlgObjectable"),
+    method(bound(ZELPlgObjectCopy),          "copy(other as ZELPlgObjectable)"),
+    method(bound(ZELPlgObjectEqual),         "equal(other as ZELPlgObjectable) as boolean"),
 };
 
 // ================================================================================================
 // ZELPlgOSType
 // ================================================================================================
 
-std::int32_t ZELPlgOSTypeCodeGet(Self self, std::int32_t) {
-    return withNative<ZELOSType>(self, [](ZELOSType& code) { return static_cast<std::int32_t>(code.value()); });
+RBInteger ZELPlgOSTypeCodeGet(Self self, RBInteger) {
+    return withNative<ZELOSType>(self, [](ZELOSType& code) { return RBInteger{code.value()}; });
 }
 
-void ZELPlgOSTypeCodeSet(Self self, std::int32_t, std::int32_t value) {
-    withNative<ZELOSType>(self, [value](ZELOSType& code) { code.value(static_cast<std::uint32_t>(value)); });
+// A code from a host Integer: 0 to 2^32 - 1, or its signed 32-bit form (-2^31 to -1, as a 32-bit
+// host gives a code with the top bit set); values beyond either end saturate there.
+std::uint32_t codeOf(RBInteger value) {
+    if (value < 0) return static_cast<std::uint32_t>(saturated<std::int32_t>(value));
+    return saturated<std::uint32_t>(value);
+}
+
+void ZELPlgOSTypeCodeSet(Self self, RBInteger, RBInteger value) {
+    withNative<ZELOSType>(self, [value](ZELOSType& code) { code.value(codeOf(value)); });
 }
 
 // The text keeps all four bytes of the code, zero bytes included, so that it reads back as the code.
-REALstring ZELPlgOSTypeTextGet(Self self, std::int32_t) {
+REALstring ZELPlgOSTypeTextGet(Self self, RBInteger) {
     return withNative<ZELOSType>(self, [](ZELOSType& code) {
-        return REALBuildString(code.stringValue(), static_cast<std::int32_t>(code.textLength()), kREALEncodingUTF8);
+        return ZELRSPluginUtils::buildString(code.stringValue(), code.textLength(), kREALTextEncodingUTF8);
     });
 }
 
@@ -135,14 +138,14 @@ void setOSTypeText(ZELOSType& code, REALstring text) {
                      static_cast<std::size_t>(converted->length()));
 }
 
-void ZELPlgOSTypeTextSet(Self self, std::int32_t, REALstring text) {
+void ZELPlgOSTypeTextSet(Self self, RBInteger, REALstring text) {
     withNative<ZELOSType>(self, [text](ZELOSType& code) { setOSTypeText(code, text); });
 }
 
 void ZELPlgOSTypeConstructor(Self self) { attachNative(self, new ZELOSType()); }
 
-void ZELPlgOSTypeConstructorCode(Self self, std::int32_t code) {
-    attachNative(self, new ZELOSType(static_cast<std::uint32_t>(code)));
+void ZELPlgOSTypeConstructorCode(Self self, RBInteger code) {
+    attachNative(self, new ZELOSType(codeOf(code)));
 }
 
 void ZELPlgOSTypeConstructorText(Self self, REALstring text) {
@@ -151,7 +154,7 @@ void ZELPlgOSTypeConstructorText(Self self, REALstring text) {
     attachNative(self, code);
 }
 
-std::int32_t ZELPlgOSTypeConvertInteger(Self self) { return ZELPlgOSTypeCodeGet(self, 0); }
+RBInteger ZELPlgOSTypeConvertInteger(Self self) { return ZELPlgOSTypeCodeGet(self, 0); }
 
 REALstring ZELPlgOSTypeConvertString(Self self) { return ZELPlgOSTypeTextGet(self, 0); }
 
@@ -161,18 +164,18 @@ REALobject ZELPlgOSTypeSwap(Self self) {
 }
 
 REALproperty kOSTypeProperties[] = {
-    {"osType as integer",     bound(ZELPlgOSTypeCodeGet), bound(ZELPlgOSTypeCodeSet), 0, kREALConsoleSafe},
-    {"stringValue as string", bound(ZELPlgOSTypeTextGet), bound(ZELPlgOSTypeTextSet), 0, kREALConsoleSafe},
+    property("osType", "integer",     bound(ZELPlgOSTypeCodeGet), bound(ZELPlgOSTypeCodeSet), 0),
+    property("stringValue", "string", bound(ZELPlgOSTypeTextGet), bound(ZELPlgOSTypeTextSet), 0),
 };
 
 REALmethodDefinition kOSTypeMethods[] = {
-    {bound(ZELPlgOSTypeConstructor),     "Constructor()",                     kREALConsoleSafe},
-    {bound(copyConstructor<ZELOSType>), "Constructor(other as ZELPlgOSType)", kREALConsoleSafe},
-    {bound(ZELPlgOSTypeConstructorCode), "Constructor(ostype as integer)",    kREALConsoleSafe},
-    {bound(ZELPlgOSTypeConstructorText), "Constructor(ostype as string)",     kREALConsoleSafe},
-    {bound(ZELPlgOSTypeConvertInteger),  "Operator_Convert() as integer",     kREALConsoleSafe},
-    {bound(ZELPlgOSTypeConvertString),   "Operator_Convert() as string",      kREALConsoleSafe},
-    {bound(ZELPlgOSTypeSwap),            "swap() as ZELPlgOSType",            kREALConsoleSafe},
+    method(bound(ZELPlgOSTypeConstructor),     "Constructor()"),
+    method(bound(copyConstructor<ZELOSType>), "Constructor(other as ZELPlgOSType)"),
+    method(bound(ZELPlgOSTypeConstructorCode), "Constructor(ostype as integer)"),
+    method(bound(ZELPlgOSTypeConstructorText), "Constructor(ostype as string)"),
+    method(bound(ZELPlgOSTypeConvertInteger),  "Operator_Convert() as integer"),
+    method(bound(ZELPlgOSTypeConvertString),   "Operator_Convert() as string"),
+    method(bound(ZELPlgOSTypeSwap),            "swap() as ZELPlgOSType"),
 };
 
 // ================================================================================================
@@ -182,7 +185,7 @@ REALmethodDefinition kOSTypeMethods[] = {
 enum RangeProperty : std::int32_t { kCenter = 0, kMin = 1, kMax = 2, kLength = 3 };
 
 // A range with a NaN end holds nothing.
-bool ZELPlgRangeEmptyGet(Self self, std::int32_t) {
+bool ZELPlgRangeEmptyGet(Self self, RBInteger) {
     return withNative<ZELRSNumericalRange>(self, [](ZELRSNumericalRange& r) { return !(r.min() < r.max()); });
 }
 
@@ -193,7 +196,7 @@ double rangeCenter(const ZELRSNumericalRange& r) {
                                                                                    : length / 2 + r.min();
 }
 
-double ZELPlgRangeGet(Self self, std::int32_t param) {
+double ZELPlgRangeGet(Self self, RBInteger param) {
     return withNative<ZELRSNumericalRange>(self, [param](ZELRSNumericalRange& r) {
         switch (param) {
             case kCenter: return rangeCenter(r);
@@ -204,7 +207,7 @@ double ZELPlgRangeGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgRangeSet(Self self, std::int32_t param, double value) {
+void ZELPlgRangeSet(Self self, RBInteger param, double value) {
     withNative<ZELRSNumericalRange>(self, [param, value](ZELRSNumericalRange& r) {
         if (param == kMin)
             r.min(value);
@@ -228,7 +231,7 @@ double ZELPlgRangeClampValue(Self self, double value) {
     });
 }
 
-std::int32_t ZELPlgRangeCompare(Self self, REALobject rhs) {
+RBInteger ZELPlgRangeCompare(Self self, REALobject rhs) {
     ZELRSNumericalRange* a = nativeOf<ZELRSNumericalRange>(self);
     ZELRSNumericalRange* b = nativeOf<ZELRSNumericalRange>(rhs);
     if (a == b) return 0;
@@ -275,22 +278,22 @@ REALobject ZELPlgRangeMultiply(Self self, REALobject rhs) {
 }
 
 REALproperty kRangeProperties[] = {
-    {"empty as boolean", bound(ZELPlgRangeEmptyGet), nullptr,               0,       kREALConsoleSafe},
-    {"center as double", bound(ZELPlgRangeGet),      nullptr,               kCenter, kREALConsoleSafe},
-    {"min as double",    bound(ZELPlgRangeGet),      bound(ZELPlgRangeSet), kMin,    kREALConsoleSafe},
-    {"max as double",    bound(ZELPlgRangeGet),      bound(ZELPlgRangeSet), kMax,    kREALConsoleSafe},
-    {"length as double", bound(ZELPlgRangeGet),      nullptr,               kLength, kREALConsoleSafe},
+    property("empty", "boolean", bound(ZELPlgRangeEmptyGet), nullptr, 0),
+    property("center", "double", bound(ZELPlgRangeGet), nullptr, kCenter),
+    property("min", "double",    bound(ZELPlgRangeGet), bound(ZELPlgRangeSet), kMin),
+    property("max", "double",    bound(ZELPlgRangeGet), bound(ZELPlgRangeSet), kMax),
+    property("length", "double", bound(ZELPlgRangeGet), nullptr, kLength),
 };
 
 REALmethodDefinition kRangeMethods[] = {
-    {bound(ZELPlgRangeConstructor),       "Constructor()",                                         kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSNumericalRange>), "Constructor(other as ZELPlgRange)",              kREALConsoleSafe},
-    {bound(ZELPlgRangeConstructorBounds), "Constructor(startValue as double,endValue as double)", kREALConsoleSafe},
-    {bound(ZELPlgRangeClampValue),        "clampValue(value as double) as double",                 kREALConsoleSafe},
-    {bound(ZELPlgRangeCompare),           "Operator_Compare(rhs as ZELPlgRange) as integer",       kREALConsoleSafe},
-    {bound(ZELPlgRangeAdd),               "Operator_Add(rhs as ZELPlgRange) as ZELPlgRange",       kREALConsoleSafe},
-    {bound(ZELPlgRangeSubtract),          "Operator_Subtract(rhs as ZELPlgRange) as ZELPlgRange",  kREALConsoleSafe},
-    {bound(ZELPlgRangeMultiply),          "Operator_Multiply(rhs as ZELPlgRange) as ZELPlgRange",  kREALConsoleSafe},
+    method(bound(ZELPlgRangeConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSNumericalRange>), "Constructor(other as ZELPlgRange)"),
+    method(bound(ZELPlgRangeConstructorBounds), "Constructor(startValue as double,endValue as double)"),
+    method(bound(ZELPlgRangeClampValue),        "clampValue(value as double) as double"),
+    method(bound(ZELPlgRangeCompare),           "Operator_Compare(rhs as ZELPlgRange) as integer"),
+    method(bound(ZELPlgRangeAdd),               "Operator_Add(rhs as ZELPlgRange) as ZELPlgRange"),
+    method(bound(ZELPlgRangeSubtract),          "Operator_Subtract(rhs as ZELPlgRange) as ZELPlgRange"),
+    method(bound(ZELPlgRangeMultiply),          "Operator_Multiply(rhs as ZELPlgRange) as ZELPlgRange"),
 };
 
 // ================================================================================================
@@ -304,7 +307,8 @@ struct ZELPlgBufferData {
 };
 
 ZELPlgBufferData* bufferData(REALobject instance) {
-    if (instance == nullptr || !REALObjectIsA(instance, REALGetClassRef("ZELPlgBuffer"))) return nullptr;
+    if (instance == nullptr || !REALObjectIsA(instance, ZELRSPluginUtils::classReferenceForName("ZELPlgBuffer")))
+        return nullptr;
     return static_cast<ZELPlgBufferData*>(REALGetClassData(instance, &ZELPlgBuffer));
 }
 
@@ -333,21 +337,21 @@ void ZELPlgBufferDtr(Self self) {
     }
 }
 
-std::uint64_t ZELPlgBufferSizeGet(Self self, std::int32_t) {
+std::uint64_t ZELPlgBufferSizeGet(Self self, RBInteger) {
     return withNative<ZELRawData>(self, [](ZELRawData& buffer) { return buffer.length(); });
 }
 
-void ZELPlgBufferSizeSet(Self self, std::int32_t, std::uint64_t size) {
+void ZELPlgBufferSizeSet(Self self, RBInteger, std::uint64_t size) {
     withNative<ZELRawData>(self, [size](ZELRawData& buffer) { buffer.resize(size); });
     releaseUnusedMemoryBlock(self);
 }
 
-REALobject ZELPlgBufferPtrGet(Self self, std::int32_t) {
+REALobject ZELPlgBufferPtrGet(Self self, RBInteger) {
     return withNative<ZELRawData>(
         self, [](ZELRawData& buffer) { return ZELRSPluginUtils::wrapBytesToMemoryBlock(buffer.data()); });
 }
 
-void ZELPlgBufferPtrSet(Self self, std::int32_t, REALobject block) {
+void ZELPlgBufferPtrSet(Self self, RBInteger, REALobject block) {
     ZELRawData* buffer = nativeOf<ZELRawData>(self);
     if (buffer == nullptr) return;
     void* bytes = ZELRSPluginUtils::memoryBlockBytes(block);
@@ -356,8 +360,8 @@ void ZELPlgBufferPtrSet(Self self, std::int32_t, REALobject block) {
     releaseUnusedMemoryBlock(self);
 }
 
-std::int32_t ZELPlgBufferChecksumGet(Self self, std::int32_t) {
-    return withNative<ZELRawData>(self, [](ZELRawData& buffer) { return static_cast<std::int32_t>(buffer.checkSum()); });
+RBInteger ZELPlgBufferChecksumGet(Self self, RBInteger) {
+    return withNative<ZELRawData>(self, [](ZELRawData& buffer) { return RBInteger{buffer.checkSum()}; });
 }
 
 void ZELPlgBufferConstructorSize(Self self, std::uint64_t size) { attachNative(self, new ZELRawData(size)); }
@@ -443,24 +447,24 @@ REALobject ZELPlgBufferAdd(Self self, REALobject rhs) {
 }
 
 REALproperty kBufferProperties[] = {
-    {"size as UInt64",       bound(ZELPlgBufferSizeGet),     bound(ZELPlgBufferSizeSet), 0, kREALConsoleSafe},
-    {"ptr as memoryblock",   bound(ZELPlgBufferPtrGet),      bound(ZELPlgBufferPtrSet),  0, kREALConsoleSafe},
-    {"checksum as integer",  bound(ZELPlgBufferChecksumGet), nullptr,                    0, kREALConsoleSafe},
+    property("size", "UInt64",       bound(ZELPlgBufferSizeGet), bound(ZELPlgBufferSizeSet), 0),
+    property("ptr", "memoryblock",   bound(ZELPlgBufferPtrGet), bound(ZELPlgBufferPtrSet), 0),
+    property("checksum", "integer",  bound(ZELPlgBufferChecksumGet), nullptr, 0),
 };
 
 REALmethodDefinition kBufferMethods[] = {
-    {bound(ZELPlgBufferConstructorSize),    "Constructor(size as UInt64=0)",                          kREALConsoleSafe},
-    {bound(ZELPlgBufferConstructorCopy),    "Constructor(other as ZELPlgBuffer)",                     kREALConsoleSafe},
-    {bound(ZELPlgBufferConstructorBlock),   "Constructor(mb as memoryblock,copyBytes as boolean)",    kREALConsoleSafe},
-    {bound(ZELPlgBufferClear),              "clear()",                                                kREALConsoleSafe},
-    {bound(ZELPlgBufferZeroed),             "zeroed()",                                               kREALConsoleSafe},
-    {bound(ZELPlgBufferWrite),              "write(f as folderitem)",                                 kREALConsoleSafe},
-    {bound(ZELPlgBufferConvertMemoryBlock), "Operator_Convert() as memoryblock",                      kREALConsoleSafe},
-    {bound(ZELPlgBufferAdd),                "Operator_Add(rhs as ZELPlgBuffer) as ZELPlgBuffer",      kREALConsoleSafe},
+    method(bound(ZELPlgBufferConstructorSize),    "Constructor(size as UInt64=0)"),
+    method(bound(ZELPlgBufferConstructorCopy),    "Constructor(other as ZELPlgBuffer)"),
+    method(bound(ZELPlgBufferConstructorBlock),   "Constructor(mb as memoryblock,copyBytes as boolean)"),
+    method(bound(ZELPlgBufferClear),              "clear()"),
+    method(bound(ZELPlgBufferZeroed),             "zeroed()"),
+    method(bound(ZELPlgBufferWrite),              "write(f as folderitem)"),
+    method(bound(ZELPlgBufferConvertMemoryBlock), "Operator_Convert() as memoryblock"),
+    method(bound(ZELPlgBufferAdd),                "Operator_Add(rhs as ZELPlgBuffer) as ZELPlgBuffer"),
 };
 
 REALmethodDefinition kBufferSharedMethods[] = {
-    {bound(ZELPlgBufferRead), "read(f as folderitem) as ZELPlgBuffer", kREALConsoleSafe},
+    method(bound(ZELPlgBufferRead), "read(f as folderitem) as ZELPlgBuffer"),
 };
 
 }  // namespace
@@ -473,33 +477,27 @@ void shareKeptMemoryBlock(REALobject source, REALobject copy) {
 
 void keepBytesOwner(REALobject buffer, REALobject owner) { keepMemoryBlock(buffer, owner); }
 
-REALinterfaceDefinition ZELPlgObjectable = {
-    kREALPluginVersion, "ZELPlgObjectable", kObjectableMethods, REALcountOf(kObjectableMethods),
-};
+REALinterfaceDefinition ZELPlgObjectable = interfaceRecord("ZELPlgObjectable", kObjectableMethods);
 
-REALclassDefinition ZELPlgObject = {
-    kREALPluginVersion, "ZELPlgObject", nullptr, sizeof(ZELPlgObjectData), 0, ZELPlgObjectCtr, ZELPlgObjectDtr,
-    kObjectProperties, REALcountOf(kObjectProperties), kObjectMethods, REALcountOf(kObjectMethods),
-    nullptr, 0, nullptr, 0, "ZELPlgObjectable", kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgObject = ZELRSClassRecord(ZELRSPluginUtils::kRootClassName, nullptr)
+    .data(sizeof(ZELPlgObjectData), bound(ZELPlgObjectCtr), bound(ZELPlgObjectDtr))
+    .properties(kObjectProperties)
+    .methods(kObjectMethods)
+    .interfaces("ZELPlgObjectable");
 
-REALclassDefinition ZELPlgOSType = {
-    kREALPluginVersion, "ZELPlgOSType", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kOSTypeProperties, REALcountOf(kOSTypeProperties), kOSTypeMethods, REALcountOf(kOSTypeMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgOSType = ZELRSClassRecord("ZELPlgOSType", "ZELPlgObject")
+    .properties(kOSTypeProperties)
+    .methods(kOSTypeMethods);
 
-REALclassDefinition ZELPlgRange = {
-    kREALPluginVersion, "ZELPlgRange", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kRangeProperties, REALcountOf(kRangeProperties), kRangeMethods, REALcountOf(kRangeMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgRange = ZELRSClassRecord("ZELPlgRange", "ZELPlgObject")
+    .properties(kRangeProperties)
+    .methods(kRangeMethods);
 
-REALclassDefinition ZELPlgBuffer = {
-    kREALPluginVersion, "ZELPlgBuffer", "ZELPlgObject", sizeof(ZELPlgBufferData), 0, nullptr, ZELPlgBufferDtr,
-    kBufferProperties, REALcountOf(kBufferProperties), kBufferMethods, REALcountOf(kBufferMethods),
-    kBufferSharedMethods, REALcountOf(kBufferSharedMethods), nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgBuffer = ZELRSClassRecord("ZELPlgBuffer", "ZELPlgObject")
+    .data(sizeof(ZELPlgBufferData), nullptr, bound(ZELPlgBufferDtr))
+    .properties(kBufferProperties)
+    .methods(kBufferMethods)
+    .sharedMethods(kBufferSharedMethods);
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

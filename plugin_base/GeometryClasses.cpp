@@ -3,6 +3,8 @@
 // ZELPlgSplinePeriodic. Each holds an adapter of the geometry (ZELRSGeometryWrappers.h), and every
 // object result is a new adapter wrapped in a new host instance. Host doubles reach float fields
 // through narrowToFloat, so values beyond float's range saturate.
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,10 +27,6 @@ using Point2D = ZELGeometry2D::ZEL2DPoint<float>;
 using Spline = ZELGeometry2D::ZELSpline2D<float>;
 using SplinePeriodic = ZELGeometry2D::ZELSpline2DPeriodic<float>;
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 REALobject newPoint(float x, float y) {
     return wrapNew(new ZELRSPoint(x, y));
@@ -56,9 +54,9 @@ void raiseOutOfBounds() {
 }
 
 // An integer property of a control, 0 when it cannot be read.
-std::int32_t controlValue(REALobject control, const char* name) {
-    std::int32_t value = 0;
-    REALGetPropValue(control, name, &value);
+RBInteger controlValue(REALobject control, const char* name) {
+    RBInteger value = 0;
+    REALGetPropValueInteger(control, name, &value);
     return value;
 }
 
@@ -68,7 +66,7 @@ std::int32_t controlValue(REALobject control, const char* name) {
 
 enum SizeProperty : std::int32_t { kSizeWidth = 0, kSizeHeight = 1, kSizeRatio = 2 };
 
-double ZELPlgSizeGet(Self self, std::int32_t param) {
+double ZELPlgSizeGet(Self self, RBInteger param) {
     return withNative<ZELRSSize2D>(self, [param](ZELRSSize2D& size) {
         switch (param) {
             case kSizeWidth:
@@ -81,7 +79,7 @@ double ZELPlgSizeGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgSizeSet(Self self, std::int32_t param, double value) {
+void ZELPlgSizeSet(Self self, RBInteger param, double value) {
     withNative<ZELRSSize2D>(self, [param, value](ZELRSSize2D& size) {
         if (param == kSizeWidth)
             size.width(value);
@@ -114,9 +112,16 @@ void ZELPlgSizeScale(Self self, double percent) {
     });
 }
 
+// Numbers in order, NaN after every number and level with another NaN.
+int compareNaNLast(double mine, double theirs) {
+    if (std::isnan(mine) || std::isnan(theirs)) return std::isnan(mine) - std::isnan(theirs);
+    return (mine > theirs) - (mine < theirs);
+}
+
 // Sizes in order of area, then of width, then of height: a total order that calls two sizes equal
-// exactly when `equal` does.
-std::int32_t ZELPlgSizeCompare(Self self, REALobject rhs) {
+// exactly when `equal` does. Sizes level on all three keys that `equal` still calls different (a
+// NaN dimension on both sides) are ordered by their objects, which keeps the order antisymmetric.
+RBInteger ZELPlgSizeCompare(Self self, REALobject rhs) {
     const ZELRSSize2D* a = nativeOf<ZELRSSize2D>(self);
     const ZELRSSize2D* b = nativeOf<ZELRSSize2D>(rhs);
     if (a == b) return 0;
@@ -125,11 +130,10 @@ std::int32_t ZELPlgSizeCompare(Self self, REALobject rhs) {
     const std::pair<double, double> keys[] = {{a->width() * a->height(), b->width() * b->height()},
                                               {a->width(), b->width()},
                                               {a->height(), b->height()}};
-    for (const auto& [mine, theirs] : keys) {
-        if (mine > theirs) return 1;
-        if (mine < theirs) return -1;
-    }
-    return 0;
+    for (const auto& [mine, theirs] : keys)
+        if (const int order = compareNaNLast(mine, theirs)) return order;
+    if (a->equal(*b)) return 0;
+    return std::less<const ZELRSSize2D*>()(a, b) ? -1 : 1;
 }
 
 REALobject ZELPlgSizeAddSize(Self self, REALobject rhs) {
@@ -160,38 +164,38 @@ REALobject ZELPlgSizeDivide(Self self, double rhs) {
 
 REALobject ZELPlgSizeCreateWithControl(REALobject control) {
     if (control == nullptr) return nullptr;
-    const std::int32_t width = controlValue(control, "width");
-    const std::int32_t height = controlValue(control, "height");
-    return newSize(width, height);
+    const RBInteger width = controlValue(control, "width");
+    const RBInteger height = controlValue(control, "height");
+    return newSize(static_cast<double>(width), static_cast<double>(height));
 }
 
 // clang-format off
 REALproperty kSizeProperties[] = {
-    {"width as double",  bound(ZELPlgSizeGet), bound(ZELPlgSizeSet), kSizeWidth,  kREALConsoleSafe},
-    {"height as double", bound(ZELPlgSizeGet), bound(ZELPlgSizeSet), kSizeHeight, kREALConsoleSafe},
-    {"ratio as double",  bound(ZELPlgSizeGet), nullptr,              kSizeRatio,  kREALConsoleSafe},
+    property("width", "double",  bound(ZELPlgSizeGet), bound(ZELPlgSizeSet), kSizeWidth),
+    property("height", "double", bound(ZELPlgSizeGet), bound(ZELPlgSizeSet), kSizeHeight),
+    property("ratio", "double",  bound(ZELPlgSizeGet), nullptr, kSizeRatio),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kSizeMethods[] = {
-    {bound(ZELPlgSizeConstructor),        "Constructor()",                                  kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSSize2D>), "Constructor(other as ZELPlgSize)",               kREALConsoleSafe},
-    {bound(ZELPlgSizeConstructorValues),  "Constructor(w as double,h as double)",           kREALConsoleSafe},
-    {bound(ZELPlgSizeSwap),               "swap()",                                         kREALConsoleSafe},
-    {bound(ZELPlgSizeScale),              "scale(percent as double)",                       kREALConsoleSafe},
-    {bound(ZELPlgSizeCompare),            "Operator_Compare(rhs as ZELPlgSize) as integer", kREALConsoleSafe},
-    {bound(ZELPlgSizeAddSize),            "Operator_Add(rhs as ZELPlgSize) as ZELPlgSize",  kREALConsoleSafe},
-    {bound(ZELPlgSizeAdd),                "Operator_Add(rhs as double) as ZELPlgSize",      kREALConsoleSafe},
-    {bound(ZELPlgSizeSubtract),           "Operator_Subtract(rhs as double) as ZELPlgSize", kREALConsoleSafe},
-    {bound(ZELPlgSizeMultiply),           "Operator_Multiply(rhs as double) as ZELPlgSize", kREALConsoleSafe},
-    {bound(ZELPlgSizeDivide),             "Operator_Divide(rhs as double) as ZELPlgSize",   kREALConsoleSafe},
+    method(bound(ZELPlgSizeConstructor),        "Constructor()"),
+    method(bound(copyConstructor<ZELRSSize2D>), "Constructor(other as ZELPlgSize)"),
+    method(bound(ZELPlgSizeConstructorValues),  "Constructor(w as double,h as double)"),
+    method(bound(ZELPlgSizeSwap),               "swap()"),
+    method(bound(ZELPlgSizeScale),              "scale(percent as double)"),
+    method(bound(ZELPlgSizeCompare),            "Operator_Compare(rhs as ZELPlgSize) as integer"),
+    method(bound(ZELPlgSizeAddSize),            "Operator_Add(rhs as ZELPlgSize) as ZELPlgSize"),
+    method(bound(ZELPlgSizeAdd),                "Operator_Add(rhs as double) as ZELPlgSize"),
+    method(bound(ZELPlgSizeSubtract),           "Operator_Subtract(rhs as double) as ZELPlgSize"),
+    method(bound(ZELPlgSizeMultiply),           "Operator_Multiply(rhs as double) as ZELPlgSize"),
+    method(bound(ZELPlgSizeDivide),             "Operator_Divide(rhs as double) as ZELPlgSize"),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kSizeSharedMethods[] = {
-    {bound(ZELPlgSizeCreateWithControl), "createWithControl(c as RectControl) as ZELPlgSize", 0},
+    method(bound(ZELPlgSizeCreateWithControl), "createWithControl(c as RectControl) as ZELPlgSize", 0),
 };
 // clang-format on
 
@@ -199,23 +203,23 @@ REALmethodDefinition kSizeSharedMethods[] = {
 // ZELPlgSize3D
 // ================================================================================================
 
-REALobject ZELPlgSize3DSize2DGet(Self self, std::int32_t) {
+REALobject ZELPlgSize3DSize2DGet(Self self, RBInteger) {
     return withNative<ZELRSSize3D>(self,
                                    [](ZELRSSize3D& size) { return newSize(size.width(), size.height()); });
 }
 
-void ZELPlgSize3DSize2DSet(Self self, std::int32_t, REALobject value) {
+void ZELPlgSize3DSize2DSet(Self self, RBInteger, REALobject value) {
     withBoth<ZELRSSize3D, ZELRSSize2D>(self, value, [](ZELRSSize3D& size, ZELRSSize2D& from) {
         size.width(from.width());
         size.height(from.height());
     });
 }
 
-double ZELPlgSize3DDepthGet(Self self, std::int32_t) {
+double ZELPlgSize3DDepthGet(Self self, RBInteger) {
     return withNative<ZELRSSize3D>(self, [](ZELRSSize3D& size) { return size.depth(); });
 }
 
-void ZELPlgSize3DDepthSet(Self self, std::int32_t, double value) {
+void ZELPlgSize3DDepthSet(Self self, RBInteger, double value) {
     withNative<ZELRSSize3D>(self, [value](ZELRSSize3D& size) { size.depth(value); });
 }
 
@@ -261,20 +265,20 @@ REALobject ZELPlgSize3DSubtract(Self self, double rhs) {
 
 // clang-format off
 REALproperty kSize3DProperties[] = {
-    {"size2D as ZELPlgSize", bound(ZELPlgSize3DSize2DGet), bound(ZELPlgSize3DSize2DSet), 0, kREALConsoleSafe},
-    {"depth as double",      bound(ZELPlgSize3DDepthGet),  bound(ZELPlgSize3DDepthSet),  0, kREALConsoleSafe},
+    property("size2D", "ZELPlgSize", bound(ZELPlgSize3DSize2DGet), bound(ZELPlgSize3DSize2DSet), 0),
+    property("depth", "double",      bound(ZELPlgSize3DDepthGet), bound(ZELPlgSize3DDepthSet), 0),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kSize3DMethods[] = {
-    {bound(ZELPlgSize3DConstructor),       "Constructor()",                                     kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSSize3D>),  "Constructor(other as ZELPlgSize3D)",                kREALConsoleSafe},
-    {bound(ZELPlgSize3DConstructorValues), "Constructor(size as ZELPlgSize,depth as double)",   kREALConsoleSafe},
-    {bound(ZELPlgSize3DScale),             "scale(percent as double)",                          kREALConsoleSafe},
-    {bound(ZELPlgSize3DAddSize),           "Operator_Add(rhs as ZELPlgSize3D) as ZELPlgSize3D", kREALConsoleSafe},
-    {bound(ZELPlgSize3DAdd),               "Operator_Add(rhs as double) as ZELPlgSize3D",       kREALConsoleSafe},
-    {bound(ZELPlgSize3DSubtract),          "Operator_Subtract(rhs as double) as ZELPlgSize3D",  kREALConsoleSafe},
+    method(bound(ZELPlgSize3DConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSSize3D>),  "Constructor(other as ZELPlgSize3D)"),
+    method(bound(ZELPlgSize3DConstructorValues), "Constructor(size as ZELPlgSize,depth as double)"),
+    method(bound(ZELPlgSize3DScale),             "scale(percent as double)"),
+    method(bound(ZELPlgSize3DAddSize),           "Operator_Add(rhs as ZELPlgSize3D) as ZELPlgSize3D"),
+    method(bound(ZELPlgSize3DAdd),               "Operator_Add(rhs as double) as ZELPlgSize3D"),
+    method(bound(ZELPlgSize3DSubtract),          "Operator_Subtract(rhs as double) as ZELPlgSize3D"),
 };
 // clang-format on
 
@@ -284,12 +288,12 @@ REALmethodDefinition kSize3DMethods[] = {
 
 enum PointProperty : std::int32_t { kPointX = 0, kPointY = 1 };
 
-double ZELPlgPointGet(Self self, std::int32_t param) {
+double ZELPlgPointGet(Self self, RBInteger param) {
     return withNative<ZELRSPoint>(
         self, [param](ZELRSPoint& point) { return param == kPointX ? point.x() : point.y(); });
 }
 
-void ZELPlgPointSet(Self self, std::int32_t param, double value) {
+void ZELPlgPointSet(Self self, RBInteger param, double value) {
     withNative<ZELRSPoint>(self, [param, value](ZELRSPoint& point) {
         if (param == kPointX)
             point.x(narrowToFloat(value));
@@ -359,26 +363,26 @@ REALobject ZELPlgPointMultiply(Self self, double rhs) {
 
 // clang-format off
 REALproperty kPointProperties[] = {
-    {"x as double", bound(ZELPlgPointGet), bound(ZELPlgPointSet), kPointX, kREALConsoleSafe},
-    {"y as double", bound(ZELPlgPointGet), bound(ZELPlgPointSet), kPointY, kREALConsoleSafe},
+    property("x", "double", bound(ZELPlgPointGet), bound(ZELPlgPointSet), kPointX),
+    property("y", "double", bound(ZELPlgPointGet), bound(ZELPlgPointSet), kPointY),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kPointMethods[] = {
-    {bound(ZELPlgPointConstructor),       "Constructor()",                                        kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSPoint>),  "Constructor(other as ZELPlgPoint)",                    kREALConsoleSafe},
-    {bound(ZELPlgPointConstructorValues), "Constructor(x as double,y as double)",                 kREALConsoleSafe},
-    {bound(ZELPlgPointSwap),              "swap()",                                               kREALConsoleSafe},
-    {bound(ZELPlgPointMidPoint),          "midPoint(other as ZELPlgPoint) as ZELPlgPoint",        kREALConsoleSafe},
-    {bound(ZELPlgPointMove),              "move(dx as double,dy as double)",                      kREALConsoleSafe},
-    {bound(ZELPlgPointDistance),          "distance(other as ZELPlgPoint) as double",             kREALConsoleSafe},
-    {bound(ZELPlgPointSlope),             "slope(other as ZELPlgPoint) as double",                kREALConsoleSafe},
-    {bound(ZELPlgPointIntercept),         "intercept(other as ZELPlgPoint) as double",            kREALConsoleSafe},
-    {bound(ZELPlgPointAddPoint),          "Operator_Add(rhs as ZELPlgPoint) as ZELPlgPoint",      kREALConsoleSafe},
-    {bound(ZELPlgPointAdd),               "Operator_Add(rhs as double) as ZELPlgPoint",           kREALConsoleSafe},
-    {bound(ZELPlgPointMultiplyPoint),     "Operator_Multiply(rhs as ZELPlgPoint) as ZELPlgPoint", kREALConsoleSafe},
-    {bound(ZELPlgPointMultiply),          "Operator_Multiply(rhs as double) as ZELPlgPoint",      kREALConsoleSafe},
+    method(bound(ZELPlgPointConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSPoint>),  "Constructor(other as ZELPlgPoint)"),
+    method(bound(ZELPlgPointConstructorValues), "Constructor(x as double,y as double)"),
+    method(bound(ZELPlgPointSwap),              "swap()"),
+    method(bound(ZELPlgPointMidPoint),          "midPoint(other as ZELPlgPoint) as ZELPlgPoint"),
+    method(bound(ZELPlgPointMove),              "move(dx as double,dy as double)"),
+    method(bound(ZELPlgPointDistance),          "distance(other as ZELPlgPoint) as double"),
+    method(bound(ZELPlgPointSlope),             "slope(other as ZELPlgPoint) as double"),
+    method(bound(ZELPlgPointIntercept),         "intercept(other as ZELPlgPoint) as double"),
+    method(bound(ZELPlgPointAddPoint),          "Operator_Add(rhs as ZELPlgPoint) as ZELPlgPoint"),
+    method(bound(ZELPlgPointAdd),               "Operator_Add(rhs as double) as ZELPlgPoint"),
+    method(bound(ZELPlgPointMultiplyPoint),     "Operator_Multiply(rhs as ZELPlgPoint) as ZELPlgPoint"),
+    method(bound(ZELPlgPointMultiply),          "Operator_Multiply(rhs as double) as ZELPlgPoint"),
 };
 // clang-format on
 
@@ -390,22 +394,22 @@ REALobject newPoint3D(float x, float y, float z) {
     return wrapNew(new ZELRSPoint3D(x, y, z));
 }
 
-REALobject ZELPlgPoint3DPoint2DGet(Self self, std::int32_t) {
+REALobject ZELPlgPoint3DPoint2DGet(Self self, RBInteger) {
     return withNative<ZELRSPoint3D>(self, [](ZELRSPoint3D& point) { return newPoint(point.x(), point.y()); });
 }
 
-void ZELPlgPoint3DPoint2DSet(Self self, std::int32_t, REALobject value) {
+void ZELPlgPoint3DPoint2DSet(Self self, RBInteger, REALobject value) {
     withBoth<ZELRSPoint3D, ZELRSPoint>(self, value, [](ZELRSPoint3D& point, ZELRSPoint& from) {
         point.x(from.x());
         point.y(from.y());
     });
 }
 
-double ZELPlgPoint3DZGet(Self self, std::int32_t) {
+double ZELPlgPoint3DZGet(Self self, RBInteger) {
     return withNative<ZELRSPoint3D>(self, [](ZELRSPoint3D& point) { return point.z(); });
 }
 
-void ZELPlgPoint3DZSet(Self self, std::int32_t, double value) {
+void ZELPlgPoint3DZSet(Self self, RBInteger, double value) {
     withNative<ZELRSPoint3D>(self, [value](ZELRSPoint3D& point) { point.z(narrowToFloat(value)); });
 }
 
@@ -471,24 +475,24 @@ REALobject ZELPlgPoint3DMultiply(Self self, double rhs) {
 
 // clang-format off
 REALproperty kPoint3DProperties[] = {
-    {"point2D as ZELPlgPoint", bound(ZELPlgPoint3DPoint2DGet), bound(ZELPlgPoint3DPoint2DSet), 0, kREALConsoleSafe},
-    {"z as double",            bound(ZELPlgPoint3DZGet),       bound(ZELPlgPoint3DZSet),       0, kREALConsoleSafe},
+    property("point2D", "ZELPlgPoint", bound(ZELPlgPoint3DPoint2DGet), bound(ZELPlgPoint3DPoint2DSet), 0),
+    property("z", "double",            bound(ZELPlgPoint3DZGet), bound(ZELPlgPoint3DZSet), 0),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kPoint3DMethods[] = {
-    {bound(ZELPlgPoint3DConstructor),       "Constructor()",                                            kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSPoint3D>),  "Constructor(other as ZELPlgPoint3D)",                      kREALConsoleSafe},
-    {bound(ZELPlgPoint3DConstructorValues), "Constructor(point2D as ZELPlgPoint,z as double)",          kREALConsoleSafe},
-    {bound(ZELPlgPoint3DMidPoint),          "midPoint(other as ZELPlgPoint3D) as ZELPlgPoint3D",        kREALConsoleSafe},
-    {bound(ZELPlgPoint3DMove),              "move(dx as double,dy as double, dz as double)",            kREALConsoleSafe},
-    {bound(ZELPlgPoint3DDistance),          "distance(other as ZELPlgPoint3D) as double",               kREALConsoleSafe},
-    {bound(ZELPlgPoint3DDot),               "dot(other as ZELPlgPoint3D) as double",                    kREALConsoleSafe},
-    {bound(ZELPlgPoint3DAddPoint),          "Operator_Add(rhs as ZELPlgPoint3D) as ZELPlgPoint3D",      kREALConsoleSafe},
-    {bound(ZELPlgPoint3DAdd),               "Operator_Add(rhs as double) as ZELPlgPoint3D",             kREALConsoleSafe},
-    {bound(ZELPlgPoint3DMultiplyPoint),     "Operator_Multiply(rhs as ZELPlgPoint3D) as ZELPlgPoint3D", kREALConsoleSafe},
-    {bound(ZELPlgPoint3DMultiply),          "Operator_Multiply(rhs as double) as ZELPlgPoint3D",        kREALConsoleSafe},
+    method(bound(ZELPlgPoint3DConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSPoint3D>),  "Constructor(other as ZELPlgPoint3D)"),
+    method(bound(ZELPlgPoint3DConstructorValues), "Constructor(point2D as ZELPlgPoint,z as double)"),
+    method(bound(ZELPlgPoint3DMidPoint),          "midPoint(other as ZELPlgPoint3D) as ZELPlgPoint3D"),
+    method(bound(ZELPlgPoint3DMove),              "move(dx as double,dy as double, dz as double)"),
+    method(bound(ZELPlgPoint3DDistance),          "distance(other as ZELPlgPoint3D) as double"),
+    method(bound(ZELPlgPoint3DDot),               "dot(other as ZELPlgPoint3D) as double"),
+    method(bound(ZELPlgPoint3DAddPoint),          "Operator_Add(rhs as ZELPlgPoint3D) as ZELPlgPoint3D"),
+    method(bound(ZELPlgPoint3DAdd),               "Operator_Add(rhs as double) as ZELPlgPoint3D"),
+    method(bound(ZELPlgPoint3DMultiplyPoint),     "Operator_Multiply(rhs as ZELPlgPoint3D) as ZELPlgPoint3D"),
+    method(bound(ZELPlgPoint3DMultiply),          "Operator_Multiply(rhs as double) as ZELPlgPoint3D"),
 };
 // clang-format on
 
@@ -498,11 +502,11 @@ REALmethodDefinition kPoint3DMethods[] = {
 
 // clang-format off
 REALmethodDefinition kShapeableMethods[] = {
-    {nullptr, "area() as double",                            kREALConsoleSafe},
-    {nullptr, "vertexCount() as UInt32",                     kREALConsoleSafe},
-    {nullptr, "center() as ZELPlgPoint",                     kREALConsoleSafe},
-    {nullptr, "isPointInShape(p as ZELPlgPoint) as boolean", kREALConsoleSafe},
-    {nullptr, "move(dx as double,dy as double)",             kREALConsoleSafe},
+    interfaceMethod("area() as double"),
+    interfaceMethod("vertexCount() as UInt32"),
+    interfaceMethod("center() as ZELPlgPoint"),
+    interfaceMethod("isPointInShape(p as ZELPlgPoint) as boolean"),
+    interfaceMethod("move(dx as double,dy as double)"),
 };
 // clang-format on
 
@@ -545,7 +549,7 @@ enum LineProperty : std::int32_t {
     kLineP2 = 2
 };
 
-double ZELPlgLineMeasureGet(Self self, std::int32_t param) {
+double ZELPlgLineMeasureGet(Self self, RBInteger param) {
     return withNative<ZELRSLine>(self, [param](ZELRSLine& line) {
         switch (param) {
             case kLineSlope:
@@ -558,12 +562,12 @@ double ZELPlgLineMeasureGet(Self self, std::int32_t param) {
     });
 }
 
-REALobject ZELPlgLinePointGet(Self self, std::int32_t param) {
+REALobject ZELPlgLinePointGet(Self self, RBInteger param) {
     return withNative<ZELRSLine>(
         self, [param](ZELRSLine& line) { return newPoint(param == kLineP1 ? line.p1() : line.p2()); });
 }
 
-void ZELPlgLinePointSet(Self self, std::int32_t param, REALobject value) {
+void ZELPlgLinePointSet(Self self, RBInteger param, REALobject value) {
     withBoth<ZELRSLine, ZELRSPoint>(self, value, [param](ZELRSLine& line, ZELRSPoint& point) {
         if (param == kLineP1)
             line.p1(point);
@@ -597,25 +601,25 @@ void ZELPlgLineSwap(Self self) {
 
 // clang-format off
 REALproperty kLineProperties[] = {
-    {"slope as double",     bound(ZELPlgLineMeasureGet), nullptr,                   kLineSlope,     kREALConsoleSafe},
-    {"intercept as double", bound(ZELPlgLineMeasureGet), nullptr,                   kLineIntercept, kREALConsoleSafe},
-    {"length as double",    bound(ZELPlgLineMeasureGet), nullptr,                   kLineLength,    kREALConsoleSafe},
-    {"p1 as ZELPlgPoint",   bound(ZELPlgLinePointGet),   bound(ZELPlgLinePointSet), kLineP1,        kREALConsoleSafe},
-    {"p2 as ZELPlgPoint",   bound(ZELPlgLinePointGet),   bound(ZELPlgLinePointSet), kLineP2,        kREALConsoleSafe},
+    property("slope", "double",     bound(ZELPlgLineMeasureGet), nullptr, kLineSlope),
+    property("intercept", "double", bound(ZELPlgLineMeasureGet), nullptr, kLineIntercept),
+    property("length", "double",    bound(ZELPlgLineMeasureGet), nullptr, kLineLength),
+    property("p1", "ZELPlgPoint",   bound(ZELPlgLinePointGet), bound(ZELPlgLinePointSet), kLineP1),
+    property("p2", "ZELPlgPoint",   bound(ZELPlgLinePointGet), bound(ZELPlgLinePointSet), kLineP2),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kLineMethods[] = {
-    {bound(ZELPlgLineConstructor),       "Constructor()",                                    kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSLine>),  "Constructor(other as ZELPlgLine)",                 kREALConsoleSafe},
-    {bound(ZELPlgLineConstructorPoints), "Constructor(p1 as ZELPlgPoint,p2 as ZELPlgPoint)", kREALConsoleSafe},
-    {bound(ZELPlgLineSwap),              "swap()",                                           kREALConsoleSafe},
-    {bound(fixedVertexCount<2>),         "vertexCount() as UInt32",                          kREALConsoleSafe},
-    {bound(shapeArea<ZELRSLine>),        "area() as double",                                 kREALConsoleSafe},
-    {bound(shapeCenter<ZELRSLine>),      "center() as ZELPlgPoint",                          kREALConsoleSafe},
-    {bound(shapeHolds<ZELRSLine>),       "isPointInShape(p as ZELPlgPoint) as boolean",      kREALConsoleSafe},
-    {bound(shapeMove<ZELRSLine>),        "move(dx as double,dy as double)",                  kREALConsoleSafe},
+    method(bound(ZELPlgLineConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSLine>),  "Constructor(other as ZELPlgLine)"),
+    method(bound(ZELPlgLineConstructorPoints), "Constructor(p1 as ZELPlgPoint,p2 as ZELPlgPoint)"),
+    method(bound(ZELPlgLineSwap),              "swap()"),
+    method(bound(fixedVertexCount<2>),         "vertexCount() as UInt32"),
+    method(bound(shapeArea<ZELRSLine>),        "area() as double"),
+    method(bound(shapeCenter<ZELRSLine>),      "center() as ZELPlgPoint"),
+    method(bound(shapeHolds<ZELRSLine>),       "isPointInShape(p as ZELPlgPoint) as boolean"),
+    method(bound(shapeMove<ZELRSLine>),        "move(dx as double,dy as double)"),
 };
 // clang-format on
 
@@ -625,7 +629,7 @@ REALmethodDefinition kLineMethods[] = {
 
 using Point3D = ZELGeometry3D::ZEL3DPoint<float>;
 
-double ZELPlgPlaneGet(Self self, std::int32_t param) {
+double ZELPlgPlaneGet(Self self, RBInteger param) {
     return withNative<ZELRSPlane>(self, [param](ZELRSPlane& plane) {
         switch (param) {
             case 0:
@@ -640,7 +644,7 @@ double ZELPlgPlaneGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgPlaneSet(Self self, std::int32_t param, double value) {
+void ZELPlgPlaneSet(Self self, RBInteger param, double value) {
     withNative<ZELRSPlane>(self, [param, value](ZELRSPlane& plane) {
         const float coefficient = narrowToFloat(value);
         switch (param) {
@@ -667,16 +671,16 @@ void ZELPlgPlaneConstructor(Self self) {
 // The least-squares plane through the array's points; an element that is nil or holds no point
 // counts as the origin, and an empty array gives the zero plane.
 void ZELPlgPlaneConstructorPoints(Self self, REALarray points) {
-    const std::int32_t upperBound = points != nullptr ? REALGetArrayUBound(points) : -1;
+    const RBInteger upperBound = points != nullptr ? REALGetArrayUBound(points) : -1;
     if (upperBound < 0) {
         attachNative(self, new ZELRSPlane());
         return;
     }
     std::vector<Point3D> fitted;
     fitted.reserve(static_cast<std::size_t>(upperBound) + 1);
-    for (std::int32_t i = 0; i <= upperBound; ++i) {
+    for (RBInteger i = 0; i <= upperBound; ++i) {
         REALobject element = nullptr;
-        REALGetArrayValue(points, i, &element);
+        REALGetArrayValueObject(points, i, &element);
         const ZELRSPoint3D* point = nativeOf<ZELRSPoint3D>(element);
         if (point != nullptr)
             fitted.emplace_back(point->x(), point->y(), point->z());
@@ -699,20 +703,20 @@ double ZELPlgPlaneDistance(Self self, REALobject point) {
 
 // clang-format off
 REALproperty kPlaneProperties[] = {
-    {"a as double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 0, kREALConsoleSafe},
-    {"b as double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 1, kREALConsoleSafe},
-    {"c as double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 2, kREALConsoleSafe},
-    {"d as double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 3, kREALConsoleSafe},
+    property("a", "double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 0),
+    property("b", "double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 1),
+    property("c", "double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 2),
+    property("d", "double", bound(ZELPlgPlaneGet), bound(ZELPlgPlaneSet), 3),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kPlaneMethods[] = {
-    {bound(ZELPlgPlaneConstructor),       "Constructor()",                                 kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSPlane>),  "Constructor(other as ZELPlgPlane)",             kREALConsoleSafe},
-    {bound(ZELPlgPlaneConstructorPoints), "Constructor(points() as ZELPlgPoint3D)",        kREALConsoleSafe},
-    {bound(ZELPlgPlaneHolds),             "isPointInPlane(p as ZELPlgPoint3D) as boolean", kREALConsoleSafe},
-    {bound(ZELPlgPlaneDistance),          "pointDistance(p as ZELPlgPoint3D) as double",   kREALConsoleSafe},
+    method(bound(ZELPlgPlaneConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSPlane>),  "Constructor(other as ZELPlgPlane)"),
+    method(bound(ZELPlgPlaneConstructorPoints), "Constructor(points() as ZELPlgPoint3D)"),
+    method(bound(ZELPlgPlaneHolds),             "isPointInPlane(p as ZELPlgPoint3D) as boolean"),
+    method(bound(ZELPlgPlaneDistance),          "pointDistance(p as ZELPlgPoint3D) as double"),
 };
 // clang-format on
 
@@ -722,11 +726,11 @@ REALmethodDefinition kPlaneMethods[] = {
 
 enum RectProperty : std::int32_t { kRectRatio = 0, kRectOrigin = 1, kRectSize = 2, kRectBottom = 3 };
 
-double ZELPlgRectRatioGet(Self self, std::int32_t) {
+double ZELPlgRectRatioGet(Self self, RBInteger) {
     return withNative<ZELRSRect>(self, [](ZELRSRect& rect) { return rect.size().ratio(); });
 }
 
-REALobject ZELPlgRectPointGet(Self self, std::int32_t param) {
+REALobject ZELPlgRectPointGet(Self self, RBInteger param) {
     return withNative<ZELRSRect>(self, [param](ZELRSRect& rect) {
         if (param == kRectOrigin) return newPoint(rect.origin());
         return newPoint(narrowToFloat(rect.origin().x() + rect.size().width()),
@@ -734,7 +738,7 @@ REALobject ZELPlgRectPointGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgRectPointSet(Self self, std::int32_t param, REALobject value) {
+void ZELPlgRectPointSet(Self self, RBInteger param, REALobject value) {
     withBoth<ZELRSRect, ZELRSPoint>(self, value, [param](ZELRSRect& rect, ZELRSPoint& point) {
         if (param == kRectOrigin) {
             rect.origin(point);
@@ -746,12 +750,12 @@ void ZELPlgRectPointSet(Self self, std::int32_t param, REALobject value) {
     });
 }
 
-REALobject ZELPlgRectSizeGet(Self self, std::int32_t) {
+REALobject ZELPlgRectSizeGet(Self self, RBInteger) {
     return withNative<ZELRSRect>(
         self, [](ZELRSRect& rect) { return newSize(rect.size().width(), rect.size().height()); });
 }
 
-void ZELPlgRectSizeSet(Self self, std::int32_t, REALobject value) {
+void ZELPlgRectSizeSet(Self self, RBInteger, REALobject value) {
     withBoth<ZELRSRect, ZELRSSize2D>(self, value, [](ZELRSRect& rect, ZELRSSize2D& size) {
         if (size.isValid()) rect.size(size);
     });
@@ -774,41 +778,42 @@ REALobject ZELPlgRectFitToRect(Self self, REALobject bounds) {
 
 REALobject ZELPlgRectCreateWithControl(REALobject control) {
     if (control == nullptr) return nullptr;
-    const std::int32_t left = controlValue(control, "left");
-    const std::int32_t top = controlValue(control, "top");
-    const std::int32_t width = controlValue(control, "width");
-    const std::int32_t height = controlValue(control, "height");
+    const RBInteger left = controlValue(control, "left");
+    const RBInteger top = controlValue(control, "top");
+    const RBInteger width = controlValue(control, "width");
+    const RBInteger height = controlValue(control, "height");
     auto* rect = new ZELRSRect(static_cast<float>(left), static_cast<float>(top), 0, 0);
-    if (width > 0 && height > 0) rect->size(ZELGeometry2D::ZEL2DSize<double>(width, height));
+    if (width > 0 && height > 0)
+        rect->size(ZELGeometry2D::ZEL2DSize<double>(static_cast<double>(width), static_cast<double>(height)));
     return wrapNew(rect);
 }
 
 // clang-format off
 REALproperty kRectProperties[] = {
-    {"origin as ZELPlgPoint", bound(ZELPlgRectPointGet), bound(ZELPlgRectPointSet), kRectOrigin, kREALConsoleSafe},
-    {"size as ZELPlgSize",    bound(ZELPlgRectSizeGet),  bound(ZELPlgRectSizeSet),  kRectSize,   kREALConsoleSafe},
-    {"bottom as ZELPlgPoint", bound(ZELPlgRectPointGet), bound(ZELPlgRectPointSet), kRectBottom, kREALConsoleSafe},
-    {"ratio as double",       bound(ZELPlgRectRatioGet), nullptr,                   kRectRatio,  kREALConsoleSafe},
+    property("origin", "ZELPlgPoint", bound(ZELPlgRectPointGet), bound(ZELPlgRectPointSet), kRectOrigin),
+    property("size", "ZELPlgSize",    bound(ZELPlgRectSizeGet), bound(ZELPlgRectSizeSet), kRectSize),
+    property("bottom", "ZELPlgPoint", bound(ZELPlgRectPointGet), bound(ZELPlgRectPointSet), kRectBottom),
+    property("ratio", "double",       bound(ZELPlgRectRatioGet), nullptr, kRectRatio),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kRectMethods[] = {
-    {bound(ZELPlgRectConstructor),      "Constructor()",                                 kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSRect>), "Constructor(other as ZELPlgRect)",              kREALConsoleSafe},
-    {bound(ZELPlgRectConstructorSize),  "Constructor(size as ZELPlgSize)",               kREALConsoleSafe},
-    {bound(fixedVertexCount<4>),        "vertexCount() as UInt32",                       kREALConsoleSafe},
-    {bound(shapeArea<ZELRSRect>),       "area() as double",                              kREALConsoleSafe},
-    {bound(shapeCenter<ZELRSRect>),     "center() as ZELPlgPoint",                       kREALConsoleSafe},
-    {bound(shapeHolds<ZELRSRect>),      "isPointInShape(p as ZELPlgPoint) as boolean",   kREALConsoleSafe},
-    {bound(shapeMove<ZELRSRect>),       "move(dx as double,dy as double)",               kREALConsoleSafe},
-    {bound(ZELPlgRectFitToRect),        "fitToRect(bounds as ZELPlgRect) as ZELPlgRect", kREALConsoleSafe},
+    method(bound(ZELPlgRectConstructor),      "Constructor()"),
+    method(bound(copyConstructor<ZELRSRect>), "Constructor(other as ZELPlgRect)"),
+    method(bound(ZELPlgRectConstructorSize),  "Constructor(size as ZELPlgSize)"),
+    method(bound(fixedVertexCount<4>),        "vertexCount() as UInt32"),
+    method(bound(shapeArea<ZELRSRect>),       "area() as double"),
+    method(bound(shapeCenter<ZELRSRect>),     "center() as ZELPlgPoint"),
+    method(bound(shapeHolds<ZELRSRect>),      "isPointInShape(p as ZELPlgPoint) as boolean"),
+    method(bound(shapeMove<ZELRSRect>),       "move(dx as double,dy as double)"),
+    method(bound(ZELPlgRectFitToRect),        "fitToRect(bounds as ZELPlgRect) as ZELPlgRect"),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kRectSharedMethods[] = {
-    {bound(ZELPlgRectCreateWithControl), "createWithControl(c as RectControl) as ZELPlgRect", 0},
+    method(bound(ZELPlgRectCreateWithControl), "createWithControl(c as RectControl) as ZELPlgRect", 0),
 };
 // clang-format on
 
@@ -816,16 +821,16 @@ REALmethodDefinition kRectSharedMethods[] = {
 // ZELPlgContour
 // ================================================================================================
 
-bool ZELPlgContourClosedGet(Self self, std::int32_t) {
+bool ZELPlgContourClosedGet(Self self, RBInteger) {
     return withNative<ZELRSContour>(self, [](ZELRSContour& contour) { return contour.closed(); });
 }
 
-void ZELPlgContourClosedSet(Self self, std::int32_t, bool value) {
+void ZELPlgContourClosedSet(Self self, RBInteger, bool value) {
     withNative<ZELRSContour>(self, [value](ZELRSContour& contour) { contour.closed(value); });
 }
 
 // nil for a box without width or height: the clone of an invalid rectangle is nil.
-REALobject ZELPlgContourBoundingBoxGet(Self self, std::int32_t) {
+REALobject ZELPlgContourBoundingBoxGet(Self self, RBInteger) {
     return withNative<ZELRSContour>(
         self, [](ZELRSContour& contour) { return wrapNew(ZELRSRect(contour.boundingBox()).clone()); });
 }
@@ -958,42 +963,42 @@ REALobject ZELPlgContourCreateQuadraticSpline(REALobject source) {
 
 // clang-format off
 REALproperty kContourProperties[] = {
-    {"closed as boolean",         bound(ZELPlgContourClosedGet),      bound(ZELPlgContourClosedSet), 0, kREALConsoleSafe},
-    {"boundingBox as ZELPlgRect", bound(ZELPlgContourBoundingBoxGet), nullptr,                       1, kREALConsoleSafe},
+    property("closed", "boolean",         bound(ZELPlgContourClosedGet), bound(ZELPlgContourClosedSet), 0),
+    property("boundingBox", "ZELPlgRect", bound(ZELPlgContourBoundingBoxGet), nullptr, 1),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kContourMethods[] = {
-    {bound(ZELPlgContourConstructor),       "Constructor()",                                       kREALConsoleSafe},
-    {bound(copyConstructor<ZELRSContour>),  "Constructor(other as ZELPlgContour)",                 kREALConsoleSafe},
-    {bound(ZELPlgContourConstructorLine),   "Constructor(line as ZELPlgLine)",                     kREALConsoleSafe},
-    {bound(ZELPlgContourConstructorPoints), "Constructor(p1 as ZELPlgPoint,p2 as ZELPlgPoint)",    kREALConsoleSafe},
-    {bound(ZELPlgContourVertexCount),       "vertexCount() as UInt32",                             kREALConsoleSafe},
-    {bound(shapeArea<ZELRSContour>),        "area() as double",                                    kREALConsoleSafe},
-    {bound(shapeCenter<ZELRSContour>),      "center() as ZELPlgPoint",                             kREALConsoleSafe},
-    {bound(shapeHolds<ZELRSContour>),       "isPointInShape(p as ZELPlgPoint) as boolean",         kREALConsoleSafe},
-    {bound(shapeMove<ZELRSContour>),        "move(dx as double,dy as double)",                     kREALConsoleSafe},
-    {bound(ZELPlgContourAppend),            "append(p as ZELPlgPoint)",                            kREALConsoleSafe},
-    {bound(ZELPlgContourIndexOf),           "indexOf(p as ZELPlgPoint) as Int32",                  kREALConsoleSafe},
-    {bound(ZELPlgContourPointGet),          "point(i as UInt32) as ZELPlgPoint",                   kREALConsoleSafe},
-    {bound(ZELPlgContourPointSet),          "point(i as UInt32, assigns p as ZELPlgPoint)",        kREALConsoleSafe},
-    {bound(ZELPlgContourRemove),            "remove(i as UInt32)",                                 kREALConsoleSafe},
-    {bound(ZELPlgContourRemoveAll),         "removeAll()",                                         kREALConsoleSafe},
-    {bound(ZELPlgContourAddContour),        "Operator_Add(rhs as ZELPlgContour) as ZELPlgContour", kREALConsoleSafe},
-    {bound(ZELPlgContourAddPoint),          "Operator_Add(p as ZELPlgPoint) as ZELPlgContour",     kREALConsoleSafe},
+    method(bound(ZELPlgContourConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELRSContour>),  "Constructor(other as ZELPlgContour)"),
+    method(bound(ZELPlgContourConstructorLine),   "Constructor(line as ZELPlgLine)"),
+    method(bound(ZELPlgContourConstructorPoints), "Constructor(p1 as ZELPlgPoint,p2 as ZELPlgPoint)"),
+    method(bound(ZELPlgContourVertexCount),       "vertexCount() as UInt32"),
+    method(bound(shapeArea<ZELRSContour>),        "area() as double"),
+    method(bound(shapeCenter<ZELRSContour>),      "center() as ZELPlgPoint"),
+    method(bound(shapeHolds<ZELRSContour>),       "isPointInShape(p as ZELPlgPoint) as boolean"),
+    method(bound(shapeMove<ZELRSContour>),        "move(dx as double,dy as double)"),
+    method(bound(ZELPlgContourAppend),            "append(p as ZELPlgPoint)"),
+    method(bound(ZELPlgContourIndexOf),           "indexOf(p as ZELPlgPoint) as Int32"),
+    method(bound(ZELPlgContourPointGet),          "point(i as UInt32) as ZELPlgPoint"),
+    method(bound(ZELPlgContourPointSet),          "point(i as UInt32, assigns p as ZELPlgPoint)"),
+    method(bound(ZELPlgContourRemove),            "remove(i as UInt32)"),
+    method(bound(ZELPlgContourRemoveAll),         "removeAll()"),
+    method(bound(ZELPlgContourAddContour),        "Operator_Add(rhs as ZELPlgContour) as ZELPlgContour"),
+    method(bound(ZELPlgContourAddPoint),          "Operator_Add(p as ZELPlgPoint) as ZELPlgContour"),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kContourSharedMethods[] = {
-    {bound(ZELPlgContourCreateCircle),          "createCircle(center as ZELPlgPoint,radius as double) as ZELPlgContour",                                            kREALConsoleSafe},
-    {bound(ZELPlgContourCreateEllipseInRect),   "createEllipse(bounds as ZELPlgRect) as ZELPlgContour",                                                             kREALConsoleSafe},
-    {bound(ZELPlgContourCreateEllipse),         "createEllipse(center as ZELPlgPoint,a as double,b as double) as ZELPlgContour",                                    kREALConsoleSafe},
-    {bound(ZELPlgContourCreateQuadraticCurve),  "createBezierQuadraticCurve(p0 as ZELPlgPoint,p1 as ZELPlgPoint,p2 as ZELPlgPoint) as ZELPlgContour",               kREALConsoleSafe},
-    {bound(ZELPlgContourCreateQuadraticSpline), "createBezierQuadraticSpline(source as ZELPlgContour) as ZELPlgContour",                                            kREALConsoleSafe},
-    {bound(ZELPlgContourCreateCubicCurve),      "createBezierCubicCurve(p0 as ZELPlgPoint,p1 as ZELPlgPoint,p2 as ZELPlgPoint,p3 as ZELPlgPoint) as ZELPlgContour", kREALConsoleSafe},
-    {bound(ZELPlgContourCreateQuadraticSpline), "createBezierCubicSpline(source as ZELPlgContour) as ZELPlgContour",                                                kREALConsoleSafe},
+    method(bound(ZELPlgContourCreateCircle),          "createCircle(center as ZELPlgPoint,radius as double) as ZELPlgContour"),
+    method(bound(ZELPlgContourCreateEllipseInRect),   "createEllipse(bounds as ZELPlgRect) as ZELPlgContour"),
+    method(bound(ZELPlgContourCreateEllipse),         "createEllipse(center as ZELPlgPoint,a as double,b as double) as ZELPlgContour"),
+    method(bound(ZELPlgContourCreateQuadraticCurve),  "createBezierQuadraticCurve(p0 as ZELPlgPoint,p1 as ZELPlgPoint,p2 as ZELPlgPoint) as ZELPlgContour"),
+    method(bound(ZELPlgContourCreateQuadraticSpline), "createBezierQuadraticSpline(source as ZELPlgContour) as ZELPlgContour"),
+    method(bound(ZELPlgContourCreateCubicCurve),      "createBezierCubicCurve(p0 as ZELPlgPoint,p1 as ZELPlgPoint,p2 as ZELPlgPoint,p3 as ZELPlgPoint) as ZELPlgContour"),
+    method(bound(ZELPlgContourCreateQuadraticSpline), "createBezierCubicSpline(source as ZELPlgContour) as ZELPlgContour"),
 };
 // clang-format on
 
@@ -1001,19 +1006,19 @@ REALmethodDefinition kContourSharedMethods[] = {
 // ZELPlgSpline, ZELPlgSplinePeriodic
 // ================================================================================================
 
-double ZELPlgSplineLengthGet(Self self, std::int32_t) {
+double ZELPlgSplineLengthGet(Self self, RBInteger) {
     return withNative<Spline>(self, [](Spline& spline) { return spline.length(); });
 }
 
 // The elements that hold a point, in order; an array of fewer than 2 elements is ignored.
 void ZELPlgSplineFeedPoints(Self self, REALarray data) {
     withNative<Spline>(self, [data](Spline& spline) {
-        const std::int32_t upperBound = data != nullptr ? REALGetArrayUBound(data) : -1;
+        const RBInteger upperBound = data != nullptr ? REALGetArrayUBound(data) : -1;
         if (upperBound < 1) return;
         ZELArray<Point2D> points;
-        for (std::int32_t i = 0; i <= upperBound; ++i) {
+        for (RBInteger i = 0; i <= upperBound; ++i) {
             REALobject element = nullptr;
-            REALGetArrayValue(data, i, &element);
+            REALGetArrayValueObject(data, i, &element);
             if (const ZELRSPoint* point = nativeOf<ZELRSPoint>(element)) points.append(*point);
             REALUnlockObject(element);
         }
@@ -1037,76 +1042,53 @@ void ZELPlgSplinePeriodicConstructor(Self self) {
 
 // clang-format off
 REALproperty kSplineProperties[] = {
-    {"length as double", bound(ZELPlgSplineLengthGet), nullptr, 0, kREALConsoleSafe},
+    property("length", "double", bound(ZELPlgSplineLengthGet), nullptr, 0),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kSplineMethods[] = {
-    {bound(ZELPlgSplineFeedPoints),  "feed(data() as ZELPlgPoint)",                 kREALConsoleSafe},
-    {bound(ZELPlgSplineFeedContour), "feed(data as ZELPlgContour)",                 kREALConsoleSafe},
-    {bound(ZELPlgSplineInterpolate), "interpolate(value as single) as ZELPlgPoint", kREALConsoleSafe},
+    method(bound(ZELPlgSplineFeedPoints),  "feed(data() as ZELPlgPoint)"),
+    method(bound(ZELPlgSplineFeedContour), "feed(data as ZELPlgContour)"),
+    method(bound(ZELPlgSplineInterpolate), "interpolate(value as single) as ZELPlgPoint"),
 };
 // clang-format on
 
 // clang-format off
 REALmethodDefinition kSplinePeriodicMethods[] = {
-    {bound(ZELPlgSplinePeriodicConstructor), "Constructor()",                              kREALConsoleSafe},
-    {bound(copyConstructor<SplinePeriodic>), "Constructor(other as ZELPlgSplinePeriodic)", kREALConsoleSafe},
+    method(bound(ZELPlgSplinePeriodicConstructor), "Constructor()"),
+    method(bound(copyConstructor<SplinePeriodic>), "Constructor(other as ZELPlgSplinePeriodic)"),
 };
 // clang-format on
 
-// A geometry class: ZELPlgObject's subclass without data of its own.
-constexpr REALclassDefinition geometryClass(const char* name, REALproperty* properties,
-                                            std::uint32_t propertyCount, REALmethodDefinition* methods,
-                                            std::uint32_t methodCount, REALmethodDefinition* shared = nullptr,
-                                            std::uint32_t sharedCount = 0, const char* interfaces = nullptr,
-                                            const char* superName = "ZELPlgObject") {
-    return {kREALPluginVersion, name,    superName,   0,      0,           nullptr, nullptr, properties,
-            propertyCount,      methods, methodCount, shared, sharedCount, nullptr, 0,       interfaces,
-            kREALConsoleSafe};
-}
-
 }  // namespace
 
-REALinterfaceDefinition ZELPlgShapeable = {
-    kREALPluginVersion,
-    "ZELPlgShapeable",
-    kShapeableMethods,
-    REALcountOf(kShapeableMethods),
-};
+REALinterfaceDefinition ZELPlgShapeable = interfaceRecord("ZELPlgShapeable", kShapeableMethods);
+
+// The geometry classes: ZELPlgObject's subclasses without data of their own.
+constexpr const char* kRoot = "ZELPlgObject";
 
 REALclassDefinition ZELPlgSize =
-    geometryClass("ZELPlgSize", kSizeProperties, REALcountOf(kSizeProperties), kSizeMethods,
-                  REALcountOf(kSizeMethods), kSizeSharedMethods, REALcountOf(kSizeSharedMethods));
-REALclassDefinition ZELPlgSize3D =
-    geometryClass("ZELPlgSize3D", kSize3DProperties, REALcountOf(kSize3DProperties), kSize3DMethods,
-                  REALcountOf(kSize3DMethods));
-REALclassDefinition ZELPlgPoint =
-    geometryClass("ZELPlgPoint", kPointProperties, REALcountOf(kPointProperties), kPointMethods,
-                  REALcountOf(kPointMethods));
+    ZELRSClassRecord("ZELPlgSize", kRoot).properties(kSizeProperties).methods(kSizeMethods).sharedMethods(kSizeSharedMethods);
+REALclassDefinition ZELPlgSize3D = ZELRSClassRecord("ZELPlgSize3D", kRoot).properties(kSize3DProperties).methods(kSize3DMethods);
+REALclassDefinition ZELPlgPoint = ZELRSClassRecord("ZELPlgPoint", kRoot).properties(kPointProperties).methods(kPointMethods);
 REALclassDefinition ZELPlgPoint3D =
-    geometryClass("ZELPlgPoint3D", kPoint3DProperties, REALcountOf(kPoint3DProperties), kPoint3DMethods,
-                  REALcountOf(kPoint3DMethods));
+    ZELRSClassRecord("ZELPlgPoint3D", kRoot).properties(kPoint3DProperties).methods(kPoint3DMethods);
 REALclassDefinition ZELPlgLine =
-    geometryClass("ZELPlgLine", kLineProperties, REALcountOf(kLineProperties), kLineMethods,
-                  REALcountOf(kLineMethods), nullptr, 0, "ZELPlgShapeable");
-REALclassDefinition ZELPlgPlane =
-    geometryClass("ZELPlgPlane", kPlaneProperties, REALcountOf(kPlaneProperties), kPlaneMethods,
-                  REALcountOf(kPlaneMethods));
-REALclassDefinition ZELPlgRect = geometryClass("ZELPlgRect", kRectProperties, REALcountOf(kRectProperties),
-                                               kRectMethods, REALcountOf(kRectMethods), kRectSharedMethods,
-                                               REALcountOf(kRectSharedMethods), "ZELPlgShapeable");
-REALclassDefinition ZELPlgContour =
-    geometryClass("ZELPlgContour", kContourProperties, REALcountOf(kContourProperties), kContourMethods,
-                  REALcountOf(kContourMethods), kContourSharedMethods, REALcountOf(kContourSharedMethods),
-                  "ZELPlgShapeable");
-REALclassDefinition ZELPlgSpline =
-    geometryClass("ZELPlgSpline", kSplineProperties, REALcountOf(kSplineProperties), kSplineMethods,
-                  REALcountOf(kSplineMethods));
-REALclassDefinition ZELPlgSplinePeriodic =
-    geometryClass("ZELPlgSplinePeriodic", nullptr, 0, kSplinePeriodicMethods,
-                  REALcountOf(kSplinePeriodicMethods), nullptr, 0, nullptr, "ZELPlgSpline");
+    ZELRSClassRecord("ZELPlgLine", kRoot).properties(kLineProperties).methods(kLineMethods).interfaces("ZELPlgShapeable");
+REALclassDefinition ZELPlgPlane = ZELRSClassRecord("ZELPlgPlane", kRoot).properties(kPlaneProperties).methods(kPlaneMethods);
+REALclassDefinition ZELPlgRect = ZELRSClassRecord("ZELPlgRect", kRoot)
+                                     .properties(kRectProperties)
+                                     .methods(kRectMethods)
+                                     .sharedMethods(kRectSharedMethods)
+                                     .interfaces("ZELPlgShapeable");
+REALclassDefinition ZELPlgContour = ZELRSClassRecord("ZELPlgContour", kRoot)
+                                        .properties(kContourProperties)
+                                        .methods(kContourMethods)
+                                        .sharedMethods(kContourSharedMethods)
+                                        .interfaces("ZELPlgShapeable");
+REALclassDefinition ZELPlgSpline = ZELRSClassRecord("ZELPlgSpline", kRoot).properties(kSplineProperties).methods(kSplineMethods);
+REALclassDefinition ZELPlgSplinePeriodic = ZELRSClassRecord("ZELPlgSplinePeriodic", "ZELPlgSpline").methods(kSplinePeriodicMethods);
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

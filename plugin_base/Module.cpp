@@ -29,41 +29,39 @@ float ZELPlgBaseSwapSingle(float value) { return swapped(value); }
 double ZELPlgBaseSwapDouble(double value) { return swapped(value); }
 
 REALmethodDefinition kMethods[] = {
-    {reinterpret_cast<void*>(ZELPlgBaseIsPlatformLittleEndian), "isPlatformLittleEndian() as boolean", kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapUInt16), "swapUInt16(val as UInt16) as UInt16", kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapInt16),  "swapInt16(val as Int16) as Int16",    kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapUInt32), "swapUInt32(val as UInt32) as UInt32", kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapInt32),  "swapInt32(val as Int32) as Int32",    kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapUInt64), "swapUInt64(val as UInt64) as UInt64", kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapInt64),  "swapInt64(val as Int64) as Int64",    kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapSingle), "swapSingle(val as Single) as Single", kREALConsoleSafe},
-    {reinterpret_cast<void*>(ZELPlgBaseSwapDouble), "swapDouble(val as Double) as Double", kREALConsoleSafe},
+    method(bound(ZELPlgBaseIsPlatformLittleEndian), "isPlatformLittleEndian() as boolean"),
+    method(bound(ZELPlgBaseSwapUInt16), "swapUInt16(val as UInt16) as UInt16"),
+    method(bound(ZELPlgBaseSwapInt16),  "swapInt16(val as Int16) as Int16"),
+    method(bound(ZELPlgBaseSwapUInt32), "swapUInt32(val as UInt32) as UInt32"),
+    method(bound(ZELPlgBaseSwapInt32),  "swapInt32(val as Int32) as Int32"),
+    method(bound(ZELPlgBaseSwapUInt64), "swapUInt64(val as UInt64) as UInt64"),
+    method(bound(ZELPlgBaseSwapInt64),  "swapInt64(val as Int64) as Int64"),
+    method(bound(ZELPlgBaseSwapSingle), "swapSingle(val as Single) as Single"),
+    method(bound(ZELPlgBaseSwapDouble), "swapDouble(val as Double) as Double"),
 };
 
 REALconstant kConstants[] = {
-    {"pluginVersion = 100"},
-    {"pluginVersionStr = \"1.0.0\""},
-    {"itemNotExists = -1"},
-    {"paramErr = -50"},
-    {"memAllocErr = -108"},
-    {"invalidPointerErr = -107"},
-    {"featureUnsupportedErr = -2053"},
-    {"noErr = 0"},
-    {"invalidObjectErr = 1"},
-    {"invalidObjectTypeErr = 2"},
-    {"unsuitableObjectStatusErr = 3"},
-    {"invalidIndexErr = 80"},
-    {"invalidPathErr = 90"},
-    {"sessionBusyErr = 888"},
-    {"invalidSourceErr = 1000"},
-    {"invalidDestErr = 1001"},
+    constant("pluginVersion = 100"),
+    constant("pluginVersionStr = \"1.0.0\""),
+    constant("itemNotExists = -1"),
+    constant("paramErr = -50"),
+    constant("memAllocErr = -108"),
+    constant("invalidPointerErr = -107"),
+    constant("featureUnsupportedErr = -2053"),
+    constant("noErr = 0"),
+    constant("invalidObjectErr = 1"),
+    constant("invalidObjectTypeErr = 2"),
+    constant("unsuitableObjectStatusErr = 3"),
+    constant("invalidIndexErr = 80"),
+    constant("invalidPathErr = 90"),
+    constant("sessionBusyErr = 888"),
+    constant("invalidSourceErr = 1000"),
+    constant("invalidDestErr = 1001"),
 };
 
 }  // namespace
 
-REALmoduleDefinition ZELPlgBase = {
-    kREALPluginVersion, "ZELPlgBase", kMethods, REALcountOf(kMethods), kConstants, REALcountOf(kConstants),
-};
+REALmoduleDefinition ZELPlgBase = moduleRecord("ZELPlgBase", kMethods, kConstants);
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

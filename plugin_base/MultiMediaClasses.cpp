@@ -24,10 +24,6 @@ namespace {
 
 using Self = REALobject;
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 // One host reference taken from the host (a property read), released when done.
 class HostReference {
@@ -44,7 +40,8 @@ private:
 
 // Host strings of text bytes, with no encoding set.
 REALstring bytesString(const char* bytes, std::int64_t length) {
-    return length > 0 ? REALBuildString(bytes, static_cast<std::int32_t>(length)) : REALBuildString(nullptr, 0);
+    return ZELRSPluginUtils::buildString(bytes, length > 0 ? static_cast<std::uint64_t>(length) : 0,
+                                         kREALTextEncodingUnknown);
 }
 
 std::unique_ptr<ZELCString> textOf(REALstring string) {
@@ -62,19 +59,25 @@ std::int64_t saturatedInt64(double value) {
 }
 
 // Properties of a class that are plain fields, told apart by param: Field gives the field, or nil
-// for a param of no property (getters then answer 0, setters do nothing).
-template <typename Native, typename T, T* (*Field)(Native&, std::int32_t)>
-T fieldGet(Self self, std::int32_t param) {
+// for a param of no property (getters then answer 0, setters do nothing). HostT is the C type of
+// the declared type; a host Integer reaches a narrower field saturated to the field's range.
+template <typename Native, typename T, typename HostT, T* (*Field)(Native&, RBInteger)>
+HostT fieldGet(Self self, RBInteger param) {
     return withNative<Native>(self, [param](Native& native) {
         const T* field = Field(native, param);
-        return field != nullptr ? *field : T{};
+        return field != nullptr ? static_cast<HostT>(*field) : HostT{};
     });
 }
 
-template <typename Native, typename T, T* (*Field)(Native&, std::int32_t)>
-void fieldSet(Self self, std::int32_t param, T value) {
+template <typename Native, typename T, typename HostT, T* (*Field)(Native&, RBInteger)>
+void fieldSet(Self self, RBInteger param, HostT value) {
     withNative<Native>(self, [param, value](Native& native) {
-        if (T* field = Field(native, param)) *field = value;
+        T* field = Field(native, param);
+        if (field == nullptr) return;
+        if constexpr (std::is_same_v<T, HostT>)
+            *field = value;
+        else
+            *field = saturated<T>(value);
     });
 }
 
@@ -93,19 +96,19 @@ struct Accessor {
 
 // Properties served by a table of accessors, told apart by param (a param past the table gives 0
 // or does nothing). A host value reaches a narrower figure through its low bits, taken as the
-// figure's type: a host integer of 40000 sets a 16-bit figure to -25536.
+// figure's type: a host integer of 40000 sets a 16-bit figure to -25536, as does 2^32 + 40000.
 template <typename Native, typename T, typename HostT, std::size_t N, const Accessor<Native, T> (&Table)[N]>
-HostT accessorGet(Self self, std::int32_t param) {
+HostT accessorGet(Self self, RBInteger param) {
     return withNative<Native>(self, [param](Native& native) {
-        return param >= 0 && param < static_cast<std::int32_t>(N) ? static_cast<HostT>((native.*Table[param].get)())
+        return param >= 0 && param < static_cast<RBInteger>(N) ? static_cast<HostT>((native.*Table[param].get)())
                                                                    : HostT{};
     });
 }
 
 template <typename Native, typename T, typename HostT, std::size_t N, const Accessor<Native, T> (&Table)[N]>
-void accessorSet(Self self, std::int32_t param, HostT value) {
+void accessorSet(Self self, RBInteger param, HostT value) {
     withNative<Native>(self, [param, value](Native& native) {
-        if (param < 0 || param >= static_cast<std::int32_t>(N)) return;
+        if (param < 0 || param >= static_cast<RBInteger>(N)) return;
         const auto setter = Table[param].set;
         (native.*setter)(static_cast<T>(static_cast<std::make_unsigned_t<T>>(value)));
     });
@@ -118,7 +121,7 @@ void accessorSet(Self self, std::int32_t param, HostT value) {
 // The datum as a host value: a number or string variant, a new memory block holding a copy of the
 // bytes, or a new ZELPlgOSType holding a copy of the code; nil without a datum. Each object is
 // handed over with the one reference the caller owns.
-REALobject ZELPlgMetaDataKeyValueDataGet(Self self, std::int32_t) {
+REALobject ZELPlgMetaDataKeyValueDataGet(Self self, RBInteger) {
     return withNative<ZELMetaDataItemKeyValue>(self, [](ZELMetaDataItemKeyValue& keyValue) -> REALobject {
         const ZELObject* datum = keyValue.data();
         if (datum == nullptr) return nullptr;
@@ -137,32 +140,32 @@ const ZELObject* boxedDatum(REALobject variant, std::unique_ptr<ZELObject>& made
     const bool isBlock = REALObjectIsA(variant, ZELRSPluginUtils::classReferenceForName("Memoryblock"));
     if (!isBlock && !REALObjectIsA(variant, ZELRSPluginUtils::classReferenceForName("ZELPlgOSType"))) return nullptr;
     REALobject boxed = nullptr;
-    if (!REALGetPropValue(variant, "ObjectValue", &boxed)) return nullptr;
+    if (!REALGetPropValueObject(variant, "ObjectValue", &boxed)) return nullptr;
     const HostReference reference(boxed);
     if (!isBlock) return nativeOf<ZELOSType>(boxed);  // lives as long as the variant holds the instance
     made.reset(ZELRSPluginUtils::rawDataFromMemoryBlock(boxed, false));
     return made.get();
 }
 
-void ZELPlgMetaDataKeyValueDataSet(Self self, std::int32_t, REALobject variant) {
+void ZELPlgMetaDataKeyValueDataSet(Self self, RBInteger, REALobject variant) {
     ZELMetaDataItemKeyValue* keyValue = nativeOf<ZELMetaDataItemKeyValue>(self);
     if (keyValue == nullptr) return;
     std::unique_ptr<ZELObject> made;
     const ZELObject* datum = nullptr;
     switch (ZELRSPluginUtils::variantType(variant)) {
-        case kREALVarTypeOSType:
+        case kVarTypeOSType:
             made.reset(ZELRSPluginUtils::variantToOsType(variant));
             break;
-        case kREALVarTypeInt32:
-        case kREALVarTypeInt64:
-        case kREALVarTypeSingle:
-        case kREALVarTypeDouble:
+        case kVarTypeInt32:
+        case kVarTypeInt64:
+        case kVarTypeSingle:
+        case kVarTypeDouble:
             made.reset(ZELRSPluginUtils::variantToZELNumber(variant));
             break;
-        case kREALVarTypeString:
+        case kVarTypeString:
             made.reset(ZELRSPluginUtils::variantToZELString(variant));
             break;
-        case kREALVarTypeObject:
+        case kVarTypeObject:
             datum = boxedDatum(variant, made);
             break;
         default:  // Boolean, Date and the other kinds are no datum
@@ -194,19 +197,19 @@ REALobject ZELPlgMetaDataKeyValueCreateWithBinary(REALobject block) {
 }
 
 REALproperty kKeyValueProperties[] = {
-    {"data as variant", bound(ZELPlgMetaDataKeyValueDataGet), bound(ZELPlgMetaDataKeyValueDataSet), 0, kREALConsoleSafe},
+    property("data", "variant", bound(ZELPlgMetaDataKeyValueDataGet), bound(ZELPlgMetaDataKeyValueDataSet), 0),
 };
 
 REALmethodDefinition kKeyValueMethods[] = {
-    {bound(ZELPlgMetaDataKeyValueConstructor),               "Constructor()",                                kREALConsoleSafe},
-    {bound(copyConstructor<ZELMetaDataItemKeyValue>),        "Constructor(other as ZELPlgMetaDataKeyValue)", kREALConsoleSafe},
+    method(bound(ZELPlgMetaDataKeyValueConstructor),               "Constructor()"),
+    method(bound(copyConstructor<ZELMetaDataItemKeyValue>),        "Constructor(other as ZELPlgMetaDataKeyValue)"),
 };
 
 REALmethodDefinition kKeyValueSharedMethods[] = {
-    {bound(ZELPlgMetaDataKeyValueCreateWithOSType), "createWithOSType(val as ZELPlgOSType) as ZELPlgMetaDataKeyValue", kREALConsoleSafe},
-    {bound(ZELPlgMetaDataKeyValueCreateWithString), "createWithString(val as string) as ZELPlgMetaDataKeyValue",       kREALConsoleSafe},
-    {bound(ZELPlgMetaDataKeyValueCreateWithNumber), "createWithNumber(val as variant) as ZELPlgMetaDataKeyValue",      kREALConsoleSafe},
-    {bound(ZELPlgMetaDataKeyValueCreateWithBinary), "createWithBinary(val as memoryblock) as ZELPlgMetaDataKeyValue",  kREALConsoleSafe},
+    method(bound(ZELPlgMetaDataKeyValueCreateWithOSType), "createWithOSType(val as ZELPlgOSType) as ZELPlgMetaDataKeyValue"),
+    method(bound(ZELPlgMetaDataKeyValueCreateWithString), "createWithString(val as string) as ZELPlgMetaDataKeyValue"),
+    method(bound(ZELPlgMetaDataKeyValueCreateWithNumber), "createWithNumber(val as variant) as ZELPlgMetaDataKeyValue"),
+    method(bound(ZELPlgMetaDataKeyValueCreateWithBinary), "createWithBinary(val as memoryblock) as ZELPlgMetaDataKeyValue"),
 };
 
 // ================================================================================================
@@ -215,23 +218,23 @@ REALmethodDefinition kKeyValueSharedMethods[] = {
 
 enum ItemEntry : std::int32_t { kKey = 0, kValue = 1 };
 
-std::uint64_t ZELPlgMetaDataItemIDGet(Self self, std::int32_t) {
+std::uint64_t ZELPlgMetaDataItemIDGet(Self self, RBInteger) {
     return withNative<ZELMetaDataItem>(self, [](ZELMetaDataItem& item) { return item.itemID(); });
 }
 
-bool ZELPlgMetaDataItemExistsGet(Self self, std::int32_t) {
+bool ZELPlgMetaDataItemExistsGet(Self self, RBInteger) {
     return withNative<ZELMetaDataItem>(self, [](ZELMetaDataItem& item) { return item.exists(); });
 }
 
 // Each read gives a new instance holding a copy of the key or value.
-REALobject ZELPlgMetaDataItemEntryGet(Self self, std::int32_t param) {
+REALobject ZELPlgMetaDataItemEntryGet(Self self, RBInteger param) {
     return withNative<ZELMetaDataItem>(self, [param](ZELMetaDataItem& item) -> REALobject {
         const ZELMetaDataItemKeyValue* entry = param == kKey ? item.key() : param == kValue ? item.value() : nullptr;
         return entry != nullptr ? wrapNew(entry->clone()) : nullptr;
     });
 }
 
-void ZELPlgMetaDataItemEntrySet(Self self, std::int32_t param, REALobject keyValue) {
+void ZELPlgMetaDataItemEntrySet(Self self, RBInteger param, REALobject keyValue) {
     ZELMetaDataItem* item = nativeOf<ZELMetaDataItem>(self);
     const ZELMetaDataItemKeyValue* entry = nativeOf<ZELMetaDataItemKeyValue>(keyValue);
     if (item == nullptr || entry == nullptr) return;
@@ -241,36 +244,36 @@ void ZELPlgMetaDataItemEntrySet(Self self, std::int32_t param, REALobject keyVal
         item->value(*entry);
 }
 
-REALstring ZELPlgMetaDataItemRegionCodeGet(Self self, std::int32_t) {
+REALstring ZELPlgMetaDataItemRegionCodeGet(Self self, RBInteger) {
     return withNative<ZELMetaDataItem>(self, [](ZELMetaDataItem& item) {
         return bytesString(item.regionCode().data(), item.regionCode().length());
     });
 }
 
-void ZELPlgMetaDataItemRegionCodeSet(Self self, std::int32_t, REALstring code) {
+void ZELPlgMetaDataItemRegionCodeSet(Self self, RBInteger, REALstring code) {
     withNative<ZELMetaDataItem>(self, [code](ZELMetaDataItem& item) { item.regionCode() = *textOf(code); });
 }
 
 void ZELPlgMetaDataItemConstructor(Self self) { attachNative(self, new ZELMetaDataItem()); }
 
 REALproperty kItemProperties[] = {
-    {"id as UInt64",                   bound(ZELPlgMetaDataItemIDGet),         nullptr,                                0,      kREALConsoleSafe},
-    {"exists as boolean",              bound(ZELPlgMetaDataItemExistsGet),     nullptr,                                0,      kREALConsoleSafe},
-    {"key as ZELPlgMetaDataKeyValue",   bound(ZELPlgMetaDataItemEntryGet),      bound(ZELPlgMetaDataItemEntrySet),      kKey,   kREALConsoleSafe},
-    {"value as ZELPlgMetaDataKeyValue", bound(ZELPlgMetaDataItemEntryGet),      bound(ZELPlgMetaDataItemEntrySet),      kValue, kREALConsoleSafe},
-    {"regionCode as string",           bound(ZELPlgMetaDataItemRegionCodeGet), bound(ZELPlgMetaDataItemRegionCodeSet), 0,      kREALConsoleSafe},
+    property("id", "UInt64",                   bound(ZELPlgMetaDataItemIDGet), nullptr, 0),
+    property("exists", "boolean",              bound(ZELPlgMetaDataItemExistsGet), nullptr, 0),
+    property("key", "ZELPlgMetaDataKeyValue",   bound(ZELPlgMetaDataItemEntryGet), bound(ZELPlgMetaDataItemEntrySet), kKey),
+    property("value", "ZELPlgMetaDataKeyValue", bound(ZELPlgMetaDataItemEntryGet), bound(ZELPlgMetaDataItemEntrySet), kValue),
+    property("regionCode", "string",           bound(ZELPlgMetaDataItemRegionCodeGet), bound(ZELPlgMetaDataItemRegionCodeSet), 0),
 };
 
 REALmethodDefinition kItemMethods[] = {
-    {bound(ZELPlgMetaDataItemConstructor),       "Constructor()",                            kREALConsoleSafe},
-    {bound(copyConstructor<ZELMetaDataItem>),    "Constructor(other as ZELPlgMetaDataItem)", kREALConsoleSafe},
+    method(bound(ZELPlgMetaDataItemConstructor),       "Constructor()"),
+    method(bound(copyConstructor<ZELMetaDataItem>),    "Constructor(other as ZELPlgMetaDataItem)"),
 };
 
 // ================================================================================================
 // ZELPlgSMPTETime
 // ================================================================================================
 
-std::uint32_t* smpteCode(ZELSMPTETime& time, std::int32_t param) {
+std::uint32_t* smpteCode(ZELSMPTETime& time, RBInteger param) {
     switch (param) {
         case 0: return &time.counter();
         case 1: return &time.type();
@@ -278,7 +281,7 @@ std::uint32_t* smpteCode(ZELSMPTETime& time, std::int32_t param) {
     }
 }
 
-std::int16_t* smpteClock(ZELSMPTETime& time, std::int32_t param) {
+std::int16_t* smpteClock(ZELSMPTETime& time, RBInteger param) {
     switch (param) {
         case 0: return &time.frames();
         case 1: return &time.subframes();
@@ -296,42 +299,42 @@ void ZELPlgSMPTETimeToggleValid(Self self) {
     withNative<ZELSMPTETime>(self, [](ZELSMPTETime& time) { time.toggleValid(); });
 }
 
-constexpr auto ZELPlgSMPTETimeCodeGet = fieldGet<ZELSMPTETime, std::uint32_t, smpteCode>;
-constexpr auto ZELPlgSMPTETimeCodeSet = fieldSet<ZELSMPTETime, std::uint32_t, smpteCode>;
-constexpr auto ZELPlgSMPTETimeClockGet = fieldGet<ZELSMPTETime, std::int16_t, smpteClock>;
-constexpr auto ZELPlgSMPTETimeClockSet = fieldSet<ZELSMPTETime, std::int16_t, smpteClock>;
+constexpr auto ZELPlgSMPTETimeCodeGet = fieldGet<ZELSMPTETime, std::uint32_t, std::uint32_t, smpteCode>;
+constexpr auto ZELPlgSMPTETimeCodeSet = fieldSet<ZELSMPTETime, std::uint32_t, std::uint32_t, smpteCode>;
+constexpr auto ZELPlgSMPTETimeClockGet = fieldGet<ZELSMPTETime, std::int16_t, std::int16_t, smpteClock>;
+constexpr auto ZELPlgSMPTETimeClockSet = fieldSet<ZELSMPTETime, std::int16_t, std::int16_t, smpteClock>;
 
 REALproperty kSMPTEProperties[] = {
-    {"counter as UInt32",        bound(ZELPlgSMPTETimeCodeGet),  bound(ZELPlgSMPTETimeCodeSet),  0, kREALConsoleSafe},
-    {"type as UInt32",           bound(ZELPlgSMPTETimeCodeGet),  bound(ZELPlgSMPTETimeCodeSet),  1, kREALConsoleSafe},
-    {"frames as Int16",          bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 0, kREALConsoleSafe},
-    {"subframes as Int16",       bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 1, kREALConsoleSafe},
-    {"subframeDivisor as Int16", bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 2, kREALConsoleSafe},
-    {"hours as Int16",           bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 3, kREALConsoleSafe},
-    {"minutes as Int16",         bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 4, kREALConsoleSafe},
-    {"seconds as Int16",         bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 5, kREALConsoleSafe},
+    property("counter", "UInt32",        bound(ZELPlgSMPTETimeCodeGet), bound(ZELPlgSMPTETimeCodeSet), 0),
+    property("type", "UInt32",           bound(ZELPlgSMPTETimeCodeGet), bound(ZELPlgSMPTETimeCodeSet), 1),
+    property("frames", "Int16",          bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 0),
+    property("subframes", "Int16",       bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 1),
+    property("subframeDivisor", "Int16", bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 2),
+    property("hours", "Int16",           bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 3),
+    property("minutes", "Int16",         bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 4),
+    property("seconds", "Int16",         bound(ZELPlgSMPTETimeClockGet), bound(ZELPlgSMPTETimeClockSet), 5),
 };
 
 REALmethodDefinition kSMPTEMethods[] = {
-    {bound(ZELPlgSMPTETimeConstructor),    "Constructor()",                         kREALConsoleSafe},
-    {bound(copyConstructor<ZELSMPTETime>), "Constructor(other as ZELPlgSMPTETime)", kREALConsoleSafe},
-    {bound(ZELPlgSMPTETimeToggleValid),    "toggleValid()",                         kREALConsoleSafe},
+    method(bound(ZELPlgSMPTETimeConstructor),    "Constructor()"),
+    method(bound(copyConstructor<ZELSMPTETime>), "Constructor(other as ZELPlgSMPTETime)"),
+    method(bound(ZELPlgSMPTETimeToggleValid),    "toggleValid()"),
 };
 
 // The SMPTE time types, each name padded to 20 characters.
 REALconstant kSMPTEConstants[] = {
-    {"kSMPTEType24        = 0"},
-    {"kSMPTEType25        = 1"},
-    {"kSMPTEType30Drop    = 2"},
-    {"kSMPTEType30        = 3"},
-    {"kSMPTEType2997      = 4"},
-    {"kSMPTEType2997Drop  = 5"},
-    {"kSMPTEType60        = 6"},
-    {"kSMPTEType5994      = 7"},
-    {"kSMPTEType60Drop    = 8"},
-    {"kSMPTEType5994Drop  = 9"},
-    {"kSMPTEType50        = 10"},
-    {"kSMPTEType2398      = 11"},
+    constant("kSMPTEType24        = 0"),
+    constant("kSMPTEType25        = 1"),
+    constant("kSMPTEType30Drop    = 2"),
+    constant("kSMPTEType30        = 3"),
+    constant("kSMPTEType2997      = 4"),
+    constant("kSMPTEType2997Drop  = 5"),
+    constant("kSMPTEType60        = 6"),
+    constant("kSMPTEType5994      = 7"),
+    constant("kSMPTEType60Drop    = 8"),
+    constant("kSMPTEType5994Drop  = 9"),
+    constant("kSMPTEType50        = 10"),
+    constant("kSMPTEType2398      = 11"),
 };
 
 // ================================================================================================
@@ -341,7 +344,7 @@ REALconstant kSMPTEConstants[] = {
 enum SegmentProperty : std::int32_t { kStart = 0, kDuration = 1, kEndOfTime = 2 };
 
 // Start, duration and end in whole time-scale units; -1 without a native segment.
-std::int64_t ZELPlgCoreTimeSegmentGet(Self self, std::int32_t param) {
+std::int64_t ZELPlgCoreTimeSegmentGet(Self self, RBInteger param) {
     return withNativeOr<ZELCoreTimeSegment>(self, std::int64_t{-1}, [param](ZELCoreTimeSegment& segment) {
         switch (param) {
             case kStart: return saturatedInt64(segment.start());
@@ -352,7 +355,7 @@ std::int64_t ZELPlgCoreTimeSegmentGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgCoreTimeSegmentSet(Self self, std::int32_t param, std::int64_t value) {
+void ZELPlgCoreTimeSegmentSet(Self self, RBInteger param, std::int64_t value) {
     withNative<ZELCoreTimeSegment>(self, [param, value](ZELCoreTimeSegment& segment) {
         if (param == kStart)
             segment.start(static_cast<double>(value));
@@ -361,14 +364,14 @@ void ZELPlgCoreTimeSegmentSet(Self self, std::int32_t param, std::int64_t value)
     });
 }
 
-std::int32_t* segmentScale(ZELCoreTimeSegment& segment, std::int32_t param) {
+std::int32_t* segmentScale(ZELCoreTimeSegment& segment, RBInteger param) {
     return param == 0 ? &segment.timeScale() : nullptr;
 }
 
-constexpr auto ZELPlgCoreTimeSegmentScaleGet = fieldGet<ZELCoreTimeSegment, std::int32_t, segmentScale>;
-constexpr auto ZELPlgCoreTimeSegmentScaleSet = fieldSet<ZELCoreTimeSegment, std::int32_t, segmentScale>;
+constexpr auto ZELPlgCoreTimeSegmentScaleGet = fieldGet<ZELCoreTimeSegment, std::int32_t, RBInteger, segmentScale>;
+constexpr auto ZELPlgCoreTimeSegmentScaleSet = fieldSet<ZELCoreTimeSegment, std::int32_t, RBInteger, segmentScale>;
 
-REALobject ZELPlgCoreTimeSegmentRangeGet(Self self, std::int32_t) {
+REALobject ZELPlgCoreTimeSegmentRangeGet(Self self, RBInteger) {
     return withNative<ZELCoreTimeSegment>(self, [](ZELCoreTimeSegment& segment) {
         return wrapNew(new ZELRSNumericalRange(segment.startInSeconds(), segment.endInSeconds()));
     });
@@ -381,30 +384,30 @@ void ZELPlgCoreTimeSegmentConstructorSpan(Self self, std::int64_t start, std::in
 }
 
 REALproperty kSegmentProperties[] = {
-    {"start as Int64",                 bound(ZELPlgCoreTimeSegmentGet),      bound(ZELPlgCoreTimeSegmentSet), kStart,     kREALConsoleSafe},
-    {"duration as Int64",              bound(ZELPlgCoreTimeSegmentGet),      bound(ZELPlgCoreTimeSegmentSet), kDuration,  kREALConsoleSafe},
-    {"endOfTime as Int64",             bound(ZELPlgCoreTimeSegmentGet),      nullptr,                         kEndOfTime, kREALConsoleSafe},
-    {"scale as integer",               bound(ZELPlgCoreTimeSegmentScaleGet), bound(ZELPlgCoreTimeSegmentScaleSet), 0,    kREALConsoleSafe},
-    {"rangeInSeconds as ZELPlgRange",  bound(ZELPlgCoreTimeSegmentRangeGet), nullptr,                         0,          kREALConsoleSafe},
+    property("start", "Int64",                 bound(ZELPlgCoreTimeSegmentGet), bound(ZELPlgCoreTimeSegmentSet), kStart),
+    property("duration", "Int64",              bound(ZELPlgCoreTimeSegmentGet), bound(ZELPlgCoreTimeSegmentSet), kDuration),
+    property("endOfTime", "Int64",             bound(ZELPlgCoreTimeSegmentGet), nullptr, kEndOfTime),
+    property("scale", "integer",               bound(ZELPlgCoreTimeSegmentScaleGet), bound(ZELPlgCoreTimeSegmentScaleSet), 0),
+    property("rangeInSeconds", "ZELPlgRange",  bound(ZELPlgCoreTimeSegmentRangeGet), nullptr, 0),
 };
 
 REALmethodDefinition kSegmentMethods[] = {
-    {bound(ZELPlgCoreTimeSegmentConstructor),     "Constructor()",                                kREALConsoleSafe},
-    {bound(ZELPlgCoreTimeSegmentConstructorSpan), "Constructor(start as Int64,duration as Int64)", kREALConsoleSafe},
-    {bound(copyConstructor<ZELCoreTimeSegment>),  "Constructor(other as ZELPlgCoreTimeSegment)",   kREALConsoleSafe},
+    method(bound(ZELPlgCoreTimeSegmentConstructor),     "Constructor()"),
+    method(bound(ZELPlgCoreTimeSegmentConstructorSpan), "Constructor(start as Int64,duration as Int64)"),
+    method(bound(copyConstructor<ZELCoreTimeSegment>),  "Constructor(other as ZELPlgCoreTimeSegment)"),
 };
 
 // ================================================================================================
 // ZELPlgAudioVolume
 // ================================================================================================
 
-double ZELPlgAudioVolumeValueGet(Self self, std::int32_t) {
+double ZELPlgAudioVolumeValueGet(Self self, RBInteger) {
     return withNative<ZELAudioVolume>(self, [](ZELAudioVolume& volume) { return static_cast<double>(volume.volume()); });
 }
 
 // The level is held within its range: below the lowest end gives the lowest, then above the
 // highest gives the highest (so a reversed range sends every value below its lowest end there).
-void ZELPlgAudioVolumeValueSet(Self self, std::int32_t, double value) {
+void ZELPlgAudioVolumeValueSet(Self self, RBInteger, double value) {
     withNative<ZELAudioVolume>(self, [value](ZELAudioVolume& volume) {
         const auto level = static_cast<float>(value);
         const ZELRange<float>& range = volume.volumeRange();
@@ -412,14 +415,14 @@ void ZELPlgAudioVolumeValueSet(Self self, std::int32_t, double value) {
     });
 }
 
-REALobject ZELPlgAudioVolumeRangeGet(Self self, std::int32_t) {
+REALobject ZELPlgAudioVolumeRangeGet(Self self, RBInteger) {
     return withNative<ZELAudioVolume>(self, [](ZELAudioVolume& volume) {
         return wrapNew(new ZELRSNumericalRange(volume.volumeRange().min(), volume.volumeRange().max()));
     });
 }
 
 // A new range (in the order given) moves the level to its middle; the same range again keeps it.
-void ZELPlgAudioVolumeRangeSet(Self self, std::int32_t, REALobject range) {
+void ZELPlgAudioVolumeRangeSet(Self self, RBInteger, REALobject range) {
     ZELAudioVolume* volume = nativeOf<ZELAudioVolume>(self);
     const ZELRSNumericalRange* bounds = nativeOf<ZELRSNumericalRange>(range);
     if (volume == nullptr || bounds == nullptr) return;
@@ -437,34 +440,34 @@ void ZELPlgAudioVolumeConstructor(Self self) { attachNative(self, new ZELAudioVo
 double ZELPlgAudioVolumeConvert(Self self) { return ZELPlgAudioVolumeValueGet(self, 0); }
 
 REALproperty kVolumeProperties[] = {
-    {"value as double",            bound(ZELPlgAudioVolumeValueGet), bound(ZELPlgAudioVolumeValueSet), 0, kREALConsoleSafe},
-    {"valuesRange as ZELPlgRange", bound(ZELPlgAudioVolumeRangeGet), bound(ZELPlgAudioVolumeRangeSet), 0, kREALConsoleSafe},
+    property("value", "double",            bound(ZELPlgAudioVolumeValueGet), bound(ZELPlgAudioVolumeValueSet), 0),
+    property("valuesRange", "ZELPlgRange", bound(ZELPlgAudioVolumeRangeGet), bound(ZELPlgAudioVolumeRangeSet), 0),
 };
 
 REALmethodDefinition kVolumeMethods[] = {
-    {bound(ZELPlgAudioVolumeConstructor),    "Constructor()",                           kREALConsoleSafe},
-    {bound(copyConstructor<ZELAudioVolume>), "Constructor(other as ZELPlgAudioVolume)", kREALConsoleSafe},
-    {bound(ZELPlgAudioVolumeConvert),        "Operator_Convert() as double",            kREALConsoleSafe},
+    method(bound(ZELPlgAudioVolumeConstructor),    "Constructor()"),
+    method(bound(copyConstructor<ZELAudioVolume>), "Constructor(other as ZELPlgAudioVolume)"),
+    method(bound(ZELPlgAudioVolumeConvert),        "Operator_Convert() as double"),
 };
 
 // ================================================================================================
 // ZELPlgCoreSampleDescription
 // ================================================================================================
 
-std::uint32_t ZELPlgCoreSampleDescriptionVersionGet(Self self, std::int32_t) {
+std::uint32_t ZELPlgCoreSampleDescriptionVersionGet(Self self, RBInteger) {
     return withNative<ZELCoreSampleDescription>(self, [](ZELCoreSampleDescription& d) { return d.version(); });
 }
 
-std::uint64_t ZELPlgCoreSampleDescriptionSizeGet(Self self, std::int32_t) {
+std::uint64_t ZELPlgCoreSampleDescriptionSizeGet(Self self, RBInteger) {
     return withNative<ZELCoreSampleDescription>(self, [](ZELCoreSampleDescription& d) { return d.sizeOfDescription(); });
 }
 
-REALobject ZELPlgCoreSampleDescriptionFormatGet(Self self, std::int32_t) {
+REALobject ZELPlgCoreSampleDescriptionFormatGet(Self self, RBInteger) {
     return withNative<ZELCoreSampleDescription>(
         self, [](ZELCoreSampleDescription& d) { return wrapNew(new ZELOSType(d.format())); });
 }
 
-void ZELPlgCoreSampleDescriptionFormatSet(Self self, std::int32_t, REALobject code) {
+void ZELPlgCoreSampleDescriptionFormatSet(Self self, RBInteger, REALobject code) {
     ZELCoreSampleDescription* description = nativeOf<ZELCoreSampleDescription>(self);
     const ZELOSType* native = nativeOf<ZELOSType>(code);
     if (description != nullptr && native != nullptr) description->format(*native);
@@ -473,7 +476,7 @@ void ZELPlgCoreSampleDescriptionFormatSet(Self self, std::int32_t, REALobject co
 // A buffer over the description's own bytes (no copy: writes through it change the description).
 // It keeps the description instance alive while it refers to them, so the bytes outlive any other
 // reference to the description. A description without bytes gives a buffer without bytes.
-REALobject ZELPlgCoreSampleDescriptionDataGet(Self self, std::int32_t) {
+REALobject ZELPlgCoreSampleDescriptionDataGet(Self self, RBInteger) {
     return withNative<ZELCoreSampleDescription>(self, [self](ZELCoreSampleDescription& description) {
         void* bytes = description.descriptionData();
         const std::int64_t length = bytes != nullptr ? static_cast<std::int64_t>(description.sizeOfDescription()) : 0;
@@ -484,10 +487,10 @@ REALobject ZELPlgCoreSampleDescriptionDataGet(Self self, std::int32_t) {
 }
 
 REALproperty kSampleDescriptionProperties[] = {
-    {"version as UInt32",               bound(ZELPlgCoreSampleDescriptionVersionGet), nullptr,                                     0, kREALConsoleSafe},
-    {"sizeOfDescription as UInt64",     bound(ZELPlgCoreSampleDescriptionSizeGet),    nullptr,                                     0, kREALConsoleSafe},
-    {"format as ZELPlgOSType",          bound(ZELPlgCoreSampleDescriptionFormatGet),  bound(ZELPlgCoreSampleDescriptionFormatSet), 0, kREALConsoleSafe},
-    {"descriptionData as ZELPlgBuffer", bound(ZELPlgCoreSampleDescriptionDataGet),    nullptr,                                     1, kREALConsoleSafe},
+    property("version", "UInt32",               bound(ZELPlgCoreSampleDescriptionVersionGet), nullptr, 0),
+    property("sizeOfDescription", "UInt64",     bound(ZELPlgCoreSampleDescriptionSizeGet), nullptr, 0),
+    property("format", "ZELPlgOSType",          bound(ZELPlgCoreSampleDescriptionFormatGet), bound(ZELPlgCoreSampleDescriptionFormatSet), 0),
+    property("descriptionData", "ZELPlgBuffer", bound(ZELPlgCoreSampleDescriptionDataGet), nullptr, 1),
 };
 
 // ================================================================================================
@@ -507,21 +510,21 @@ constexpr auto ZELPlgAudioDescriptionCountGet =
 constexpr auto ZELPlgAudioDescriptionCountSet =
     accessorSet<ZELCoreAudioSampleDescription, std::uint32_t, std::uint32_t, std::size(kAudioCounts), kAudioCounts>;
 
-double ZELPlgAudioDescriptionRateGet(Self self, std::int32_t) {
+double ZELPlgAudioDescriptionRateGet(Self self, RBInteger) {
     return withNative<ZELCoreAudioSampleDescription>(self, [](ZELCoreAudioSampleDescription& a) { return a.sampleRate(); });
 }
 
-void ZELPlgAudioDescriptionRateSet(Self self, std::int32_t, double rate) {
+void ZELPlgAudioDescriptionRateSet(Self self, RBInteger, double rate) {
     withNative<ZELCoreAudioSampleDescription>(self, [rate](ZELCoreAudioSampleDescription& a) { a.sampleRate(rate); });
 }
 
 REALproperty kAudioDescriptionProperties[] = {
-    {"sampleRate as double",       bound(ZELPlgAudioDescriptionRateGet),  bound(ZELPlgAudioDescriptionRateSet),  0, kREALConsoleSafe},
-    {"bytesPerPacket as UInt32",   bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 0, kREALConsoleSafe},
-    {"framesPerPacket as UInt32",  bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 1, kREALConsoleSafe},
-    {"bytesPerFrame as UInt32",    bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 2, kREALConsoleSafe},
-    {"channelsPerFrame as UInt32", bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 3, kREALConsoleSafe},
-    {"bitsPerChannel as UInt32",   bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 4, kREALConsoleSafe},
+    property("sampleRate", "double",       bound(ZELPlgAudioDescriptionRateGet), bound(ZELPlgAudioDescriptionRateSet), 0),
+    property("bytesPerPacket", "UInt32",   bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 0),
+    property("framesPerPacket", "UInt32",  bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 1),
+    property("bytesPerFrame", "UInt32",    bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 2),
+    property("channelsPerFrame", "UInt32", bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 3),
+    property("bitsPerChannel", "UInt32",   bound(ZELPlgAudioDescriptionCountGet), bound(ZELPlgAudioDescriptionCountSet), 4),
 };
 
 // ================================================================================================
@@ -530,7 +533,7 @@ REALproperty kAudioDescriptionProperties[] = {
 
 enum VideoShape : std::int32_t { kDimensions = 0, kActiveBounds = 1 };
 
-REALobject ZELPlgVideoDescriptionShapeGet(Self self, std::int32_t param) {
+REALobject ZELPlgVideoDescriptionShapeGet(Self self, RBInteger param) {
     return withNative<ZELCoreVideoSampleDescription>(self, [param](ZELCoreVideoSampleDescription& video) -> REALobject {
         if (param == kDimensions) {
             const ZELPair<double, double> dimensions = video.dimensions();
@@ -540,7 +543,7 @@ REALobject ZELPlgVideoDescriptionShapeGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgVideoDescriptionShapeSet(Self self, std::int32_t param, REALobject shape) {
+void ZELPlgVideoDescriptionShapeSet(Self self, RBInteger param, REALobject shape) {
     ZELCoreVideoSampleDescription* video = nativeOf<ZELCoreVideoSampleDescription>(self);
     if (video == nullptr) return;
     if (param == kDimensions) {
@@ -557,9 +560,9 @@ constexpr Accessor<ZELCoreVideoSampleDescription, std::int16_t> kVideoDepths[] =
     {&ZELCoreVideoSampleDescription::verticalResolution, &ZELCoreVideoSampleDescription::verticalResolution},
 };
 constexpr auto ZELPlgVideoDescriptionDepthGet =
-    accessorGet<ZELCoreVideoSampleDescription, std::int16_t, std::int32_t, std::size(kVideoDepths), kVideoDepths>;
+    accessorGet<ZELCoreVideoSampleDescription, std::int16_t, RBInteger, std::size(kVideoDepths), kVideoDepths>;
 constexpr auto ZELPlgVideoDescriptionDepthSet =
-    accessorSet<ZELCoreVideoSampleDescription, std::int16_t, std::int32_t, std::size(kVideoDepths), kVideoDepths>;
+    accessorSet<ZELCoreVideoSampleDescription, std::int16_t, RBInteger, std::size(kVideoDepths), kVideoDepths>;
 
 // The sample count and the data size, by param.
 constexpr Accessor<ZELCoreVideoSampleDescription, std::int64_t> kVideoCounts[] = {
@@ -572,13 +575,13 @@ constexpr auto ZELPlgVideoDescriptionCountSet =
     accessorSet<ZELCoreVideoSampleDescription, std::int64_t, std::int64_t, std::size(kVideoCounts), kVideoCounts>;
 
 REALproperty kVideoDescriptionProperties[] = {
-    {"dimensions as ZELPlgSize",           bound(ZELPlgVideoDescriptionShapeGet), bound(ZELPlgVideoDescriptionShapeSet), kDimensions,   kREALConsoleSafe},
-    {"activeBounds as ZELPlgRect",         bound(ZELPlgVideoDescriptionShapeGet), bound(ZELPlgVideoDescriptionShapeSet), kActiveBounds, kREALConsoleSafe},
-    {"bitsDepth as integer",               bound(ZELPlgVideoDescriptionDepthGet), bound(ZELPlgVideoDescriptionDepthSet), 0,             kREALConsoleSafe},
-    {"horizontalResolution as integer",    bound(ZELPlgVideoDescriptionDepthGet), bound(ZELPlgVideoDescriptionDepthSet), 1,             kREALConsoleSafe},
-    {"verticalResolution as integer",      bound(ZELPlgVideoDescriptionDepthGet), bound(ZELPlgVideoDescriptionDepthSet), 2,             kREALConsoleSafe},
-    {"samplesCount as Int64",              bound(ZELPlgVideoDescriptionCountGet), bound(ZELPlgVideoDescriptionCountSet), 0,             kREALConsoleSafe},
-    {"dataSize as Int64",                  bound(ZELPlgVideoDescriptionCountGet), bound(ZELPlgVideoDescriptionCountSet), 1,             kREALConsoleSafe},
+    property("dimensions", "ZELPlgSize",           bound(ZELPlgVideoDescriptionShapeGet), bound(ZELPlgVideoDescriptionShapeSet), kDimensions),
+    property("activeBounds", "ZELPlgRect",         bound(ZELPlgVideoDescriptionShapeGet), bound(ZELPlgVideoDescriptionShapeSet), kActiveBounds),
+    property("bitsDepth", "integer",               bound(ZELPlgVideoDescriptionDepthGet), bound(ZELPlgVideoDescriptionDepthSet), 0),
+    property("horizontalResolution", "integer",    bound(ZELPlgVideoDescriptionDepthGet), bound(ZELPlgVideoDescriptionDepthSet), 1),
+    property("verticalResolution", "integer",      bound(ZELPlgVideoDescriptionDepthGet), bound(ZELPlgVideoDescriptionDepthSet), 2),
+    property("samplesCount", "Int64",              bound(ZELPlgVideoDescriptionCountGet), bound(ZELPlgVideoDescriptionCountSet), 0),
+    property("dataSize", "Int64",                  bound(ZELPlgVideoDescriptionCountGet), bound(ZELPlgVideoDescriptionCountSet), 1),
 };
 
 // ================================================================================================
@@ -587,7 +590,7 @@ REALproperty kVideoDescriptionProperties[] = {
 
 enum TableProperty : std::int32_t { kOffset = 0, kSize = 1, kCount = 2, kSampleSize = 3 };
 
-std::int64_t ZELPlgSamplesTableGet(Self self, std::int32_t param) {
+std::int64_t ZELPlgSamplesTableGet(Self self, RBInteger param) {
     return withNative<ZELCoreSamplesTable>(self, [param](ZELCoreSamplesTable& table) {
         switch (param) {
             case kOffset: return table.offset();
@@ -599,7 +602,7 @@ std::int64_t ZELPlgSamplesTableGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgSamplesTableSet(Self self, std::int32_t param, std::int64_t value) {
+void ZELPlgSamplesTableSet(Self self, RBInteger param, std::int64_t value) {
     withNative<ZELCoreSamplesTable>(self, [param, value](ZELCoreSamplesTable& table) {
         switch (param) {
             case kOffset: table.offset() = value; break;
@@ -610,26 +613,26 @@ void ZELPlgSamplesTableSet(Self self, std::int32_t param, std::int64_t value) {
     });
 }
 
-std::uint32_t* tableFlags(ZELCoreSamplesTable& table, std::int32_t param) {
+std::uint32_t* tableFlags(ZELCoreSamplesTable& table, RBInteger param) {
     return param == 0 ? &table.flags() : nullptr;
 }
 
-constexpr auto ZELPlgSamplesTableFlagsGet = fieldGet<ZELCoreSamplesTable, std::uint32_t, tableFlags>;
-constexpr auto ZELPlgSamplesTableFlagsSet = fieldSet<ZELCoreSamplesTable, std::uint32_t, tableFlags>;
+constexpr auto ZELPlgSamplesTableFlagsGet = fieldGet<ZELCoreSamplesTable, std::uint32_t, std::uint32_t, tableFlags>;
+constexpr auto ZELPlgSamplesTableFlagsSet = fieldSet<ZELCoreSamplesTable, std::uint32_t, std::uint32_t, tableFlags>;
 
 void ZELPlgSamplesTableConstructor(Self self) { attachNative(self, new ZELCoreSamplesTable()); }
 
 REALproperty kTableProperties[] = {
-    {"offset as Int64",     bound(ZELPlgSamplesTableGet), bound(ZELPlgSamplesTableSet), kOffset,     kREALConsoleSafe},
-    {"size as Int64",       bound(ZELPlgSamplesTableGet), bound(ZELPlgSamplesTableSet), kSize,       kREALConsoleSafe},
-    {"count as Int64",      bound(ZELPlgSamplesTableGet), bound(ZELPlgSamplesTableSet), kCount,      kREALConsoleSafe},
-    {"sampleSize as Int64", bound(ZELPlgSamplesTableGet), nullptr,                      kSampleSize, kREALConsoleSafe},
-    {"flags as UInt32",     bound(ZELPlgSamplesTableFlagsGet), bound(ZELPlgSamplesTableFlagsSet), 0, kREALConsoleSafe},
+    property("offset", "Int64",     bound(ZELPlgSamplesTableGet), bound(ZELPlgSamplesTableSet), kOffset),
+    property("size", "Int64",       bound(ZELPlgSamplesTableGet), bound(ZELPlgSamplesTableSet), kSize),
+    property("count", "Int64",      bound(ZELPlgSamplesTableGet), bound(ZELPlgSamplesTableSet), kCount),
+    property("sampleSize", "Int64", bound(ZELPlgSamplesTableGet), nullptr, kSampleSize),
+    property("flags", "UInt32",     bound(ZELPlgSamplesTableFlagsGet), bound(ZELPlgSamplesTableFlagsSet), 0),
 };
 
 REALmethodDefinition kTableMethods[] = {
-    {bound(ZELPlgSamplesTableConstructor),          "Constructor()",                            kREALConsoleSafe},
-    {bound(copyConstructor<ZELCoreSamplesTable>),   "Constructor(other as ZELPlgSamplesTable)", kREALConsoleSafe},
+    method(bound(ZELPlgSamplesTableConstructor),          "Constructor()"),
+    method(bound(copyConstructor<ZELCoreSamplesTable>),   "Constructor(other as ZELPlgSamplesTable)"),
 };
 
 // ================================================================================================
@@ -638,7 +641,7 @@ REALmethodDefinition kTableMethods[] = {
 
 enum ContainerFlag : std::int32_t { kVisual = 0, kAudio = 1, kThreadSafe = 2, kEnabled = 3, kEmpty = 4 };
 
-bool ZELPlgCoreMediaContainerFlagGet(Self self, std::int32_t param) {
+bool ZELPlgCoreMediaContainerFlagGet(Self self, RBInteger param) {
     return withNative<ZELCoreMediaContainer>(self, [param](ZELCoreMediaContainer& container) {
         switch (param) {
             case kVisual: return container.hasVisualContents();
@@ -651,24 +654,24 @@ bool ZELPlgCoreMediaContainerFlagGet(Self self, std::int32_t param) {
     });
 }
 
-void ZELPlgCoreMediaContainerFlagSet(Self self, std::int32_t param, bool state) {
+void ZELPlgCoreMediaContainerFlagSet(Self self, RBInteger param, bool state) {
     withNative<ZELCoreMediaContainer>(self, [param, state](ZELCoreMediaContainer& container) {
         if (param == kEnabled) container.enabled(state);
     });
 }
 
-REALstring ZELPlgCoreMediaContainerNameGet(Self self, std::int32_t) {
+REALstring ZELPlgCoreMediaContainerNameGet(Self self, RBInteger) {
     return withNative<ZELCoreMediaContainer>(self, [](ZELCoreMediaContainer& container) {
         const std::unique_ptr<ZELCString> name(container.name());
         return name != nullptr ? bytesString(name->data(), name->length()) : bytesString(nullptr, 0);
     });
 }
 
-void ZELPlgCoreMediaContainerNameSet(Self self, std::int32_t, REALstring name) {
+void ZELPlgCoreMediaContainerNameSet(Self self, RBInteger, REALstring name) {
     withNative<ZELCoreMediaContainer>(self, [name](ZELCoreMediaContainer& container) { container.name(textOf(name).get()); });
 }
 
-REALobject ZELPlgCoreMediaContainerDateGet(Self self, std::int32_t param) {
+REALobject ZELPlgCoreMediaContainerDateGet(Self self, RBInteger param) {
     return withNative<ZELCoreMediaContainer>(self, [param](ZELCoreMediaContainer& container) -> REALobject {
         if (param != 0 && param != 1) return nullptr;
         return ZELRSPluginUtils::createDateWithCTime(param == 0 ? container.creationDate() : container.modificationDate());
@@ -676,7 +679,7 @@ REALobject ZELPlgCoreMediaContainerDateGet(Self self, std::int32_t param) {
 }
 
 // Size and children count; -1 without a native container.
-std::int64_t ZELPlgCoreMediaContainerCountGet(Self self, std::int32_t param) {
+std::int64_t ZELPlgCoreMediaContainerCountGet(Self self, RBInteger param) {
     return withNativeOr<ZELCoreMediaContainer>(self, std::int64_t{-1}, [param](ZELCoreMediaContainer& container) {
         switch (param) {
             case 0: return container.size();
@@ -687,16 +690,16 @@ std::int64_t ZELPlgCoreMediaContainerCountGet(Self self, std::int32_t param) {
 }
 
 REALproperty kContainerProperties[] = {
-    {"hasVisualContents as boolean", bound(ZELPlgCoreMediaContainerFlagGet),  nullptr,                                kVisual,     kREALConsoleSafe},
-    {"hasAudioContents as boolean",  bound(ZELPlgCoreMediaContainerFlagGet),  nullptr,                                kAudio,      kREALConsoleSafe},
-    {"isThreadSafe as boolean",      bound(ZELPlgCoreMediaContainerFlagGet),  nullptr,                                kThreadSafe, kREALConsoleSafe},
-    {"enabled as boolean",           bound(ZELPlgCoreMediaContainerFlagGet),  bound(ZELPlgCoreMediaContainerFlagSet), kEnabled,    kREALConsoleSafe},
-    {"empty as boolean",             bound(ZELPlgCoreMediaContainerFlagGet),  nullptr,                                kEmpty,      kREALConsoleSafe},
-    {"name as string",               bound(ZELPlgCoreMediaContainerNameGet),  bound(ZELPlgCoreMediaContainerNameSet), 0,           kREALConsoleSafe},
-    {"creationDate as Date",         bound(ZELPlgCoreMediaContainerDateGet),  nullptr,                                0,           kREALConsoleSafe},
-    {"modificationDate as Date",     bound(ZELPlgCoreMediaContainerDateGet),  nullptr,                                1,           kREALConsoleSafe},
-    {"size as Int64",                bound(ZELPlgCoreMediaContainerCountGet), nullptr,                                0,           kREALConsoleSafe},
-    {"childrenCount as Int64",       bound(ZELPlgCoreMediaContainerCountGet), nullptr,                                1,           kREALConsoleSafe},
+    property("hasVisualContents", "boolean", bound(ZELPlgCoreMediaContainerFlagGet), nullptr, kVisual),
+    property("hasAudioContents", "boolean",  bound(ZELPlgCoreMediaContainerFlagGet), nullptr, kAudio),
+    property("isThreadSafe", "boolean",      bound(ZELPlgCoreMediaContainerFlagGet), nullptr, kThreadSafe),
+    property("enabled", "boolean",           bound(ZELPlgCoreMediaContainerFlagGet), bound(ZELPlgCoreMediaContainerFlagSet), kEnabled),
+    property("empty", "boolean",             bound(ZELPlgCoreMediaContainerFlagGet), nullptr, kEmpty),
+    property("name", "string",               bound(ZELPlgCoreMediaContainerNameGet), bound(ZELPlgCoreMediaContainerNameSet), 0),
+    property("creationDate", "Date",         bound(ZELPlgCoreMediaContainerDateGet), nullptr, 0),
+    property("modificationDate", "Date",     bound(ZELPlgCoreMediaContainerDateGet), nullptr, 1),
+    property("size", "Int64",                bound(ZELPlgCoreMediaContainerCountGet), nullptr, 0),
+    property("childrenCount", "Int64",       bound(ZELPlgCoreMediaContainerCountGet), nullptr, 1),
 };
 
 // ================================================================================================
@@ -704,81 +707,57 @@ REALproperty kContainerProperties[] = {
 // ================================================================================================
 
 REALmethodDefinition kPlayableMethods[] = {
-    {nullptr, "play(rate as double=1.0)",            kREALConsoleSafe},
-    {nullptr, "stop()",                              kREALConsoleSafe},
-    {nullptr, "nextSample()",                        kREALConsoleSafe},
-    {nullptr, "previousSample()",                    kREALConsoleSafe},
-    {nullptr, "length() as double",                  kREALConsoleSafe},
-    {nullptr, "position() as double",                kREALConsoleSafe},
-    {nullptr, "position(assigns val as double)",     kREALConsoleSafe},
-    {nullptr, "isPlaying() as boolean",              kREALConsoleSafe},
+    interfaceMethod("play(rate as double=1.0)"),
+    interfaceMethod("stop()"),
+    interfaceMethod("nextSample()"),
+    interfaceMethod("previousSample()"),
+    interfaceMethod("length() as double"),
+    interfaceMethod("position() as double"),
+    interfaceMethod("position(assigns val as double)"),
+    interfaceMethod("isPlaying() as boolean"),
 };
 
 }  // namespace
 
-REALinterfaceDefinition ZELPlgMediaPlayable = {
-    kREALPluginVersion, "ZELPlgMediaPlayable", kPlayableMethods, REALcountOf(kPlayableMethods),
-};
+REALinterfaceDefinition ZELPlgMediaPlayable = interfaceRecord("ZELPlgMediaPlayable", kPlayableMethods);
 
-REALclassDefinition ZELPlgMetaDataKeyValue = {
-    kREALPluginVersion, "ZELPlgMetaDataKeyValue", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kKeyValueProperties, REALcountOf(kKeyValueProperties), kKeyValueMethods, REALcountOf(kKeyValueMethods),
-    kKeyValueSharedMethods, REALcountOf(kKeyValueSharedMethods), nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgMetaDataKeyValue = ZELRSClassRecord("ZELPlgMetaDataKeyValue", "ZELPlgObject")
+    .properties(kKeyValueProperties)
+    .methods(kKeyValueMethods)
+    .sharedMethods(kKeyValueSharedMethods);
 
-REALclassDefinition ZELPlgMetaDataItem = {
-    kREALPluginVersion, "ZELPlgMetaDataItem", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kItemProperties, REALcountOf(kItemProperties), kItemMethods, REALcountOf(kItemMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgMetaDataItem = ZELRSClassRecord("ZELPlgMetaDataItem", "ZELPlgObject")
+    .properties(kItemProperties)
+    .methods(kItemMethods);
 
-REALclassDefinition ZELPlgSMPTETime = {
-    kREALPluginVersion, "ZELPlgSMPTETime", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kSMPTEProperties, REALcountOf(kSMPTEProperties), kSMPTEMethods, REALcountOf(kSMPTEMethods),
-    nullptr, 0, kSMPTEConstants, REALcountOf(kSMPTEConstants), nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgSMPTETime = ZELRSClassRecord("ZELPlgSMPTETime", "ZELPlgObject")
+    .properties(kSMPTEProperties)
+    .methods(kSMPTEMethods)
+    .constants(kSMPTEConstants);
 
-REALclassDefinition ZELPlgCoreTimeSegment = {
-    kREALPluginVersion, "ZELPlgCoreTimeSegment", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kSegmentProperties, REALcountOf(kSegmentProperties), kSegmentMethods, REALcountOf(kSegmentMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgCoreTimeSegment = ZELRSClassRecord("ZELPlgCoreTimeSegment", "ZELPlgObject")
+    .properties(kSegmentProperties)
+    .methods(kSegmentMethods);
 
-REALclassDefinition ZELPlgAudioVolume = {
-    kREALPluginVersion, "ZELPlgAudioVolume", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kVolumeProperties, REALcountOf(kVolumeProperties), kVolumeMethods, REALcountOf(kVolumeMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgAudioVolume = ZELRSClassRecord("ZELPlgAudioVolume", "ZELPlgObject")
+    .properties(kVolumeProperties)
+    .methods(kVolumeMethods);
 
-REALclassDefinition ZELPlgCoreSampleDescription = {
-    kREALPluginVersion, "ZELPlgCoreSampleDescription", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kSampleDescriptionProperties, REALcountOf(kSampleDescriptionProperties), nullptr, 0,
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgCoreSampleDescription = ZELRSClassRecord("ZELPlgCoreSampleDescription", "ZELPlgObject")
+    .properties(kSampleDescriptionProperties);
 
-REALclassDefinition ZELPlgVideoDescription = {
-    kREALPluginVersion, "ZELPlgVideoDescription", "ZELPlgCoreSampleDescription", 0, 0, nullptr, nullptr,
-    kVideoDescriptionProperties, REALcountOf(kVideoDescriptionProperties), nullptr, 0,
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgVideoDescription = ZELRSClassRecord("ZELPlgVideoDescription", "ZELPlgCoreSampleDescription")
+    .properties(kVideoDescriptionProperties);
 
-REALclassDefinition ZELPlgAudioDescription = {
-    kREALPluginVersion, "ZELPlgAudioDescription", "ZELPlgCoreSampleDescription", 0, 0, nullptr, nullptr,
-    kAudioDescriptionProperties, REALcountOf(kAudioDescriptionProperties), nullptr, 0,
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgAudioDescription = ZELRSClassRecord("ZELPlgAudioDescription", "ZELPlgCoreSampleDescription")
+    .properties(kAudioDescriptionProperties);
 
-REALclassDefinition ZELPlgSamplesTable = {
-    kREALPluginVersion, "ZELPlgSamplesTable", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kTableProperties, REALcountOf(kTableProperties), kTableMethods, REALcountOf(kTableMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgSamplesTable = ZELRSClassRecord("ZELPlgSamplesTable", "ZELPlgObject")
+    .properties(kTableProperties)
+    .methods(kTableMethods);
 
-REALclassDefinition ZELPlgCoreMediaContainer = {
-    kREALPluginVersion, "ZELPlgCoreMediaContainer", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kContainerProperties, REALcountOf(kContainerProperties), nullptr, 0,
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgCoreMediaContainer = ZELRSClassRecord("ZELPlgCoreMediaContainer", "ZELPlgObject")
+    .properties(kContainerProperties);
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

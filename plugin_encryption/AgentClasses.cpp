@@ -2,7 +2,9 @@
 // once and serving every algorithm class.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "EncryptionClasses.h"
@@ -17,7 +19,10 @@ namespace {
 using namespace ZELEncryption;
 using Self = REALobject;
 
-REALstring rawString(const char* text) { return REALBuildString(text, static_cast<std::int32_t>(std::strlen(text))); }
+// Host strings of text bytes, with no encoding set.
+REALstring rawString(const char* text) {
+    return ZELRSPluginUtils::buildString(text, std::strlen(text), kREALTextEncodingUnknown);
+}
 
 // The result bytes as a new host memory block; nil for an empty result.
 REALmemoryBlock memoryBlockOf(const ZELRawData& bytes) {
@@ -43,19 +48,36 @@ bool sameFile(const ZELCString& a, const ZELCString& b) {
 // The file forms. The output is never opened when it names the input, so the input is never
 // destroyed. The output is written beside its place and put there only when the whole job
 // succeeded: the input read whole as it was when opened, and every byte written.
+//
+// Every refusal goes through the engine's check of the streams, which says which side failed:
+// invalidSourceErr for an input that is missing, cannot be read or is a folder, invalidDestErr for
+// an output that cannot be written. An output that failed also leaves the system's reason in
+// errno, as a failed system call does (ENOSPC for a full disk), for a caller that reports it.
 bool cipherFiles(Self self, REALfolderItem input, REALfolderItem output, bool decrypt) {
     return withNative<ZELBaseEncryptor>(self, [&](ZELBaseEncryptor& cipher) {
-        if (input == nullptr || output == nullptr) return false;
-        const auto inPath = pathOf(input);
-        const auto outPath = pathOf(output);
-        if (inPath == nullptr || outPath == nullptr || inPath->length() == 0 || outPath->length() == 0 ||
-            sameFile(*inPath, *outPath))
+        const auto inPath = input != nullptr ? pathOf(input) : nullptr;
+        const auto outPath = output != nullptr ? pathOf(output) : nullptr;
+        const bool named = inPath != nullptr && inPath->length() > 0 && outPath != nullptr && outPath->length() > 0;
+        // Unnamed files are opened as nil paths: streams in a failed state.
+        InputFile in(inPath != nullptr && inPath->length() > 0 ? inPath->data() : nullptr);
+        const bool opensOutput = named && in.stream() && !sameFile(*inPath, *outPath);
+        ZELOutputFile out(opensOutput ? outPath->data() : nullptr);
+        const auto failed = [&]() {
+            if (cipher.error() == invalidDestErr) errno = opensOutput ? out.error() : 0;
             return false;
-        InputFile in(inPath->data());
-        if (!in.stream()) return false;
-        ZELOutputFile out(outPath->data());
+        };
+        const auto refused = [&](std::ios::iostate inputState, std::ios::iostate outputState) {
+            in.stream().setstate(inputState);
+            out.stream().setstate(outputState);
+            cipher._checkIOStreams(in.stream(), out.stream());
+            return failed();
+        };
+        if (!in.stream() || !out.stream()) return refused(std::ios::goodbit, std::ios::goodbit);
         const bool done = decrypt ? cipher.decrypt(in.stream(), out.stream()) : cipher.encrypt(in.stream(), out.stream());
-        return done && in.readAsOpened() && out.commit();
+        if (!done) return failed();
+        if (!in.readAsOpened()) return refused(std::ios::failbit, std::ios::goodbit);
+        if (!out.commit()) return refused(std::ios::goodbit, std::ios::badbit);
+        return true;
     });
 }
 
@@ -77,7 +99,7 @@ REALmemoryBlock cipherMemoryBlock(Self self, REALmemoryBlock data, bool decrypt)
 
 // ---- ZELPlgHashingAgent -------------------------------------------------------------------------
 
-REALstring ZELPlgHashingAgentNameGet(Self self, std::int32_t) {
+REALstring ZELPlgHashingAgentNameGet(Self self, RBInteger) {
     return withNative<ZELHashEncryption>(self, [](ZELHashEncryption& h) { return rawString(h.algorithmName()); });
 }
 
@@ -94,58 +116,66 @@ REALmemoryBlock ZELPlgHashingAgentEncrypt(Self self, REALmemoryBlock data) {
 
 // Our addition beside the memory-block form: the digest of a file of any size, read a chunk at a
 // time. Nil, as from the other file members, for a folder, a file that cannot be opened or read
-// whole, a file that changed while it was read, and a digest without key.
+// whole, a file that changed while it was read (these with invalidSourceErr), and a digest
+// without key.
 REALmemoryBlock ZELPlgHashingAgentEncryptFile(Self self, REALfolderItem file) {
     return withNative<ZELHashEncryption>(self, [file](ZELHashEncryption& digest) -> REALmemoryBlock {
-        if (file == nullptr || !digest.isValid()) return nullptr;
-        const auto path = pathOf(file);
-        if (path == nullptr || path->length() == 0) return nullptr;
+        if (!digest.isValid()) return nullptr;
+        // Bytes that cannot be read spoil the message, which leaves invalidSourceErr.
+        const auto refuse = [&digest]() -> REALmemoryBlock {
+            if (!digest.isHashing()) digest.start();
+            digest.feed(nullptr, 1);
+            digest.finish();
+            return nullptr;
+        };
+        const auto path = file != nullptr ? pathOf(file) : nullptr;
+        if (path == nullptr || path->length() == 0) return refuse();
         InputFile input(path->data());
-        if (!input.stream()) return nullptr;
+        if (!input.stream()) return refuse();
+        // Left uninitialised: zeroing a megabyte would cost a small file more than digesting it.
         constexpr std::size_t kChunk = std::size_t{1} << 20;
-        std::vector<char> chunk(kChunk);
+        const std::unique_ptr<char[]> chunk(new char[kChunk]);
         digest.start();
         while (input.stream()) {
-            input.stream().read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            digest.feed(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+            input.stream().read(chunk.get(), static_cast<std::streamsize>(kChunk));
+            digest.feed(reinterpret_cast<const std::uint8_t*>(chunk.get()),
                         static_cast<std::uint64_t>(input.stream().gcount()));
         }
         const ZELRawData& result = digest.finish();
-        return input.readAsOpened() ? memoryBlockOf(result) : nullptr;
+        return input.readAsOpened() ? memoryBlockOf(result) : refuse();
     });
 }
 
 REALproperty kHashingProperties[] = {
-    {"algorithmName as string", bound(ZELPlgHashingAgentNameGet), nullptr, 0, kREALConsoleSafe},
+    property("algorithmName", "string", bound(ZELPlgHashingAgentNameGet), nullptr, 0),
 };
 
 REALmethodDefinition kHashingMethods[] = {
-    {bound(ZELPlgHashingAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock", kREALConsoleSafe},
-    {bound(ZELPlgHashingAgentEncryptFile), "encrypt(f as folderitem) as memoryblock",     kREALConsoleSafe},
+    method(bound(ZELPlgHashingAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock"),
+    method(bound(ZELPlgHashingAgentEncryptFile), "encrypt(f as folderitem) as memoryblock"),
 };
 
 // ---- ZELPlgCipherAgent --------------------------------------------------------------------------
 
-REALstring ZELPlgCipherAgentStringGet(Self self, std::int32_t param) {
+REALstring ZELPlgCipherAgentStringGet(Self self, RBInteger param) {
     return withNative<ZELBaseEncryptor>(self, [param](ZELBaseEncryptor& cipher) {
         return param == 0 ? rawString(cipher.algorithmName())
-                          : ZELRSPluginUtils::bufferToRealString(cipher.key(), kREALEncodingUTF8);
+                          : ZELRSPluginUtils::bufferToRealString(cipher.key(), kREALTextEncodingUTF8);
     });
 }
 
-void ZELPlgCipherAgentKeySet(Self self, std::int32_t, REALstring key) {
+void ZELPlgCipherAgentKeySet(Self self, RBInteger, REALstring key) {
     withNative<ZELBaseEncryptor>(self, [key](ZELBaseEncryptor& cipher) {
         if (const auto bytes = keyBytes(key)) cipher.key(*bytes);
     });
 }
 
-bool ZELPlgCipherAgentUseIVGet(Self self, std::int32_t) {
+bool ZELPlgCipherAgentUseIVGet(Self self, RBInteger) {
     return withNative<ZELBaseEncryptor>(self, [](ZELBaseEncryptor& cipher) { return cipher.useInitializationVectors(); });
 }
 
-std::int32_t ZELPlgCipherAgentMaxKeyBitsGet(Self self, std::int32_t) {
-    return withNative<ZELBaseEncryptor>(
-        self, [](ZELBaseEncryptor& cipher) { return static_cast<std::int32_t>(cipher.maxKeyBitsSize()); });
+RBInteger ZELPlgCipherAgentMaxKeyBitsGet(Self self, RBInteger) {
+    return withNative<ZELBaseEncryptor>(self, [](ZELBaseEncryptor& cipher) { return RBInteger{cipher.maxKeyBitsSize()}; });
 }
 
 REALmemoryBlock ZELPlgCipherAgentEncrypt(Self self, REALmemoryBlock data) { return cipherMemoryBlock(self, data, false); }
@@ -154,17 +184,17 @@ bool ZELPlgCipherAgentEncryptFile(Self self, REALfolderItem in, REALfolderItem o
 bool ZELPlgCipherAgentDecryptFile(Self self, REALfolderItem in, REALfolderItem out) { return cipherFiles(self, in, out, true); }
 
 REALproperty kCipherProperties[] = {
-    {"algorithmName as string",             bound(ZELPlgCipherAgentStringGet),     nullptr,                        0, kREALConsoleSafe},
-    {"useInitializationVectors as boolean", bound(ZELPlgCipherAgentUseIVGet),      nullptr,                        0, kREALConsoleSafe},
-    {"maxKeyBitsLen as integer",            bound(ZELPlgCipherAgentMaxKeyBitsGet), nullptr,                        0, kREALConsoleSafe},
-    {"key as string",                       bound(ZELPlgCipherAgentStringGet),     bound(ZELPlgCipherAgentKeySet), 1, kREALConsoleSafe},
+    property("algorithmName", "string",             bound(ZELPlgCipherAgentStringGet), nullptr, 0),
+    property("useInitializationVectors", "boolean", bound(ZELPlgCipherAgentUseIVGet), nullptr, 0),
+    property("maxKeyBitsLen", "integer",            bound(ZELPlgCipherAgentMaxKeyBitsGet), nullptr, 0),
+    property("key", "string",                       bound(ZELPlgCipherAgentStringGet), bound(ZELPlgCipherAgentKeySet), 1),
 };
 
 REALmethodDefinition kCipherMethods[] = {
-    {bound(ZELPlgCipherAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock",                 kREALConsoleSafe},
-    {bound(ZELPlgCipherAgentDecrypt),     "decrypt(data as memoryblock) as memoryblock",                 kREALConsoleSafe},
-    {bound(ZELPlgCipherAgentEncryptFile), "encrypt(fIn as folderitem,fOut as folderitem) as boolean",    kREALConsoleSafe},
-    {bound(ZELPlgCipherAgentDecryptFile), "decrypt(fIn as folderitem,fOut as folderitem) as boolean",    kREALConsoleSafe},
+    method(bound(ZELPlgCipherAgentEncrypt),     "encrypt(data as memoryblock) as memoryblock"),
+    method(bound(ZELPlgCipherAgentDecrypt),     "decrypt(data as memoryblock) as memoryblock"),
+    method(bound(ZELPlgCipherAgentEncryptFile), "encrypt(fIn as folderitem,fOut as folderitem) as boolean"),
+    method(bound(ZELPlgCipherAgentDecryptFile), "decrypt(fIn as folderitem,fOut as folderitem) as boolean"),
 };
 
 // ---- ZELPlgStreamCipher -------------------------------------------------------------------------
@@ -184,75 +214,68 @@ void ZELPlgStreamCipherEncryptInPlace(Self self, REALobject data) { streamInPlac
 void ZELPlgStreamCipherDecryptInPlace(Self self, REALobject data) { streamInPlace(self, data, true); }
 
 REALmethodDefinition kStreamMethods[] = {
-    {bound(ZELPlgStreamCipherEncryptInPlace), "encryptInPlace(data as ZELPlgBuffer)", kREALConsoleSafe},
-    {bound(ZELPlgStreamCipherDecryptInPlace), "decryptInPlace(data as ZELPlgBuffer)", kREALConsoleSafe},
+    method(bound(ZELPlgStreamCipherEncryptInPlace), "encryptInPlace(data as ZELPlgBuffer)"),
+    method(bound(ZELPlgStreamCipherDecryptInPlace), "decryptInPlace(data as ZELPlgBuffer)"),
 };
 
 // ---- ZELPlgBlockCipher --------------------------------------------------------------------------
 
 enum BlockProperty : std::int32_t { kKeyBits = 0, kMode = 1, kBlockBits = 2 };
 
-std::int32_t ZELPlgBlockCipherIntGet(Self self, std::int32_t param) {
-    return withNative<ZELBlockCipher>(self, [param](ZELBlockCipher& cipher) -> std::int32_t {
+RBInteger ZELPlgBlockCipherIntGet(Self self, RBInteger param) {
+    return withNative<ZELBlockCipher>(self, [param](ZELBlockCipher& cipher) -> RBInteger {
         switch (param) {
-            case kKeyBits: return static_cast<std::int32_t>(cipher.keySize());
+            case kKeyBits: return static_cast<RBInteger>(cipher.keySize());
             case kMode: return cipher.mode();
-            default: return static_cast<std::int32_t>(cipher.blockSize());
+            default: return static_cast<RBInteger>(cipher.blockSize());
         }
     });
 }
 
-void ZELPlgBlockCipherIntSet(Self self, std::int32_t param, std::int32_t value) {
+// A key size is taken whole (negatives widened with their sign are never an available size); a mode
+// beyond 32 bits is no mode.
+void ZELPlgBlockCipherIntSet(Self self, RBInteger param, RBInteger value) {
     withNative<ZELBlockCipher>(self, [param, value](ZELBlockCipher& cipher) {
-        if (param == kKeyBits)
-            cipher.keySize(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));  // negatives never fit
-        else if (param == kMode && cipher._isModeAvailable(value))
-            cipher.mode(value);
+        if (param == kKeyBits) {
+            cipher.keySize(static_cast<std::uint64_t>(value));
+        } else if (param == kMode) {
+            const auto mode = narrowed<std::int32_t>(value);
+            if (mode && cipher._isModeAvailable(*mode)) cipher.mode(*mode);
+        }
     });
 }
 
 REALproperty kBlockProperties[] = {
-    {"keyBitsLen as integer",   bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kKeyBits,   kREALConsoleSafe},
-    {"mode as integer",         bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kMode,      kREALConsoleSafe},
-    {"blockBitsLen as integer", bound(ZELPlgBlockCipherIntGet), nullptr,                        kBlockBits, kREALConsoleSafe},
+    property("keyBitsLen", "integer",   bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kKeyBits),
+    property("mode", "integer",         bound(ZELPlgBlockCipherIntGet), bound(ZELPlgBlockCipherIntSet), kMode),
+    property("blockBitsLen", "integer", bound(ZELPlgBlockCipherIntGet), nullptr, kBlockBits),
 };
 
 REALconstant kBlockConstants[] = {
-    {"mode_ECB = 1"},
-    {"mode_CBC = 2"},
-    {"mode_CFB = 3"},
+    constant("mode_ECB = 1"),
+    constant("mode_CBC = 2"),
+    constant("mode_CFB = 3"),
 };
 
 }  // namespace
 
-REALclassDefinition ZELPlgStubClass = {
-    kREALPluginVersion, "__ZELPlgEncryptionStubObject", nullptr, sizeof(ZELPlgObjectData), 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgStubClass = ZELRSClassRecord("__ZELPlgEncryptionStubObject", nullptr)
+    .data(sizeof(ZELPlgObjectData));
 
-REALclassDefinition ZELPlgHashingAgent = {
-    kREALPluginVersion, "ZELPlgHashingAgent", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kHashingProperties, REALcountOf(kHashingProperties), kHashingMethods, REALcountOf(kHashingMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgHashingAgent = ZELRSClassRecord("ZELPlgHashingAgent", "ZELPlgObject")
+    .properties(kHashingProperties)
+    .methods(kHashingMethods);
 
-REALclassDefinition ZELPlgCipherAgent = {
-    kREALPluginVersion, "ZELPlgCipherAgent", "ZELPlgObject", 0, 0, nullptr, nullptr,
-    kCipherProperties, REALcountOf(kCipherProperties), kCipherMethods, REALcountOf(kCipherMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgCipherAgent = ZELRSClassRecord("ZELPlgCipherAgent", "ZELPlgObject")
+    .properties(kCipherProperties)
+    .methods(kCipherMethods);
 
-REALclassDefinition ZELPlgStreamCipher = {
-    kREALPluginVersion, "ZELPlgStreamCipher", "ZELPlgCipherAgent", 0, 0, nullptr, nullptr,
-    nullptr, 0, kStreamMethods, REALcountOf(kStreamMethods),
-    nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgStreamCipher = ZELRSClassRecord("ZELPlgStreamCipher", "ZELPlgCipherAgent")
+    .methods(kStreamMethods);
 
-REALclassDefinition ZELPlgBlockCipher = {
-    kREALPluginVersion, "ZELPlgBlockCipher", "ZELPlgCipherAgent", 0, 0, nullptr, nullptr,
-    kBlockProperties, REALcountOf(kBlockProperties), nullptr, 0,
-    nullptr, 0, kBlockConstants, REALcountOf(kBlockConstants), nullptr, kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgBlockCipher = ZELRSClassRecord("ZELPlgBlockCipher", "ZELPlgCipherAgent")
+    .properties(kBlockProperties)
+    .constants(kBlockConstants);
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

@@ -25,16 +25,19 @@ namespace {
 using namespace ZELEncryption;
 using Self = REALobject;
 
-std::int32_t ZELPlgRC5RoundsGet(Self self, std::int32_t) {
-    return withNative<ZELRC5>(self, [](ZELRC5& rc5) { return static_cast<std::int32_t>(rc5.rounds()); });
+RBInteger ZELPlgRC5RoundsGet(Self self, RBInteger) {
+    return withNative<ZELRC5>(self, [](ZELRC5& rc5) { return RBInteger{rc5.rounds()}; });
 }
 
-void ZELPlgRC5RoundsSet(Self self, std::int32_t, std::int32_t rounds) {
-    withNative<ZELRC5>(self, [rounds](ZELRC5& rc5) { rc5.rounds(static_cast<std::uint32_t>(rounds)); });  // negatives are out of range
+// Out of range, like the counts the cipher itself refuses: negatives and counts beyond 32 bits.
+void ZELPlgRC5RoundsSet(Self self, RBInteger, RBInteger rounds) {
+    withNative<ZELRC5>(self, [rounds](ZELRC5& rc5) {
+        if (const auto count = narrowed<std::uint32_t>(rounds)) rc5.rounds(*count);
+    });
 }
 
 REALproperty kRC5Properties[] = {
-    {"rounds as integer", bound(ZELPlgRC5RoundsGet), bound(ZELPlgRC5RoundsSet), 0, kREALConsoleSafe},
+    property("rounds", "integer", bound(ZELPlgRC5RoundsGet), bound(ZELPlgRC5RoundsSet), 0),
 };
 
 REALmethodDefinition kBlowfishMethods[] = {ZEL_KEYED_CONSTRUCTORS(ZELBlowfish, ZELPlgBlowfish)};
@@ -56,23 +59,22 @@ REALmethodDefinition kLuciferMethods[] = {ZEL_KEYED_CONSTRUCTORS(ZELLucifer, ZEL
 
 constexpr const char* kAgent = "ZELPlgBlockCipher";
 
-REALclassDefinition ZELPlgBlowfish = algorithmClass("ZELPlgBlowfish", kAgent, kBlowfishMethods, REALcountOf(kBlowfishMethods));
-REALclassDefinition ZELPlgTwofish = algorithmClass("ZELPlgTwofish", kAgent, kTwofishMethods, REALcountOf(kTwofishMethods));
-REALclassDefinition ZELPlgCamellia = algorithmClass("ZELPlgCamellia", kAgent, kCamelliaMethods, REALcountOf(kCamelliaMethods));
-REALclassDefinition ZELPlgXTEA = algorithmClass("ZELPlgXTEA", kAgent, kXTEAMethods, REALcountOf(kXTEAMethods));
-REALclassDefinition ZELPlgDES = algorithmClass("ZELPlgDES", kAgent, kDESMethods, REALcountOf(kDESMethods));
-REALclassDefinition ZELPlgTripleDES = algorithmClass("ZELPlgTripleDES", kAgent, kTripleDESMethods, REALcountOf(kTripleDESMethods));
-REALclassDefinition ZELPlgAES = algorithmClass("ZELPlgAES", kAgent, kAESMethods, REALcountOf(kAESMethods));
-REALclassDefinition ZELPlgRC5 = algorithmClass("ZELPlgRC5", kAgent, kRC5Methods, REALcountOf(kRC5Methods), kRC5Properties,
-                                               REALcountOf(kRC5Properties));
-REALclassDefinition ZELPlgSerpent = algorithmClass("ZELPlgSerpent", kAgent, kSerpentMethods, REALcountOf(kSerpentMethods));
-REALclassDefinition ZELPlgSaferPlus = algorithmClass("ZELPlgSaferPlus", kAgent, kSaferPlusMethods, REALcountOf(kSaferPlusMethods));
-REALclassDefinition ZELPlgCast = algorithmClass("ZELPlgCast", kAgent, kCastMethods, REALcountOf(kCastMethods));
-REALclassDefinition ZELPlgFrog = algorithmClass("ZELPlgFrog", kAgent, kFrogMethods, REALcountOf(kFrogMethods));
-REALclassDefinition ZELPlgE2 = algorithmClass("ZELPlgE2", kAgent, kE2Methods, REALcountOf(kE2Methods));
-REALclassDefinition ZELPlgMagenta = algorithmClass("ZELPlgMagenta", kAgent, kMagentaMethods, REALcountOf(kMagentaMethods));
-REALclassDefinition ZELPlgMars = algorithmClass("ZELPlgMars", kAgent, kMarsMethods, REALcountOf(kMarsMethods));
-REALclassDefinition ZELPlgLucifer = algorithmClass("ZELPlgLucifer", kAgent, kLuciferMethods, REALcountOf(kLuciferMethods));
+REALclassDefinition ZELPlgBlowfish = ZELRSClassRecord("ZELPlgBlowfish", kAgent).methods(kBlowfishMethods);
+REALclassDefinition ZELPlgTwofish = ZELRSClassRecord("ZELPlgTwofish", kAgent).methods(kTwofishMethods);
+REALclassDefinition ZELPlgCamellia = ZELRSClassRecord("ZELPlgCamellia", kAgent).methods(kCamelliaMethods);
+REALclassDefinition ZELPlgXTEA = ZELRSClassRecord("ZELPlgXTEA", kAgent).methods(kXTEAMethods);
+REALclassDefinition ZELPlgDES = ZELRSClassRecord("ZELPlgDES", kAgent).methods(kDESMethods);
+REALclassDefinition ZELPlgTripleDES = ZELRSClassRecord("ZELPlgTripleDES", kAgent).methods(kTripleDESMethods);
+REALclassDefinition ZELPlgAES = ZELRSClassRecord("ZELPlgAES", kAgent).methods(kAESMethods);
+REALclassDefinition ZELPlgRC5 = ZELRSClassRecord("ZELPlgRC5", kAgent).methods(kRC5Methods).properties(kRC5Properties);
+REALclassDefinition ZELPlgSerpent = ZELRSClassRecord("ZELPlgSerpent", kAgent).methods(kSerpentMethods);
+REALclassDefinition ZELPlgSaferPlus = ZELRSClassRecord("ZELPlgSaferPlus", kAgent).methods(kSaferPlusMethods);
+REALclassDefinition ZELPlgCast = ZELRSClassRecord("ZELPlgCast", kAgent).methods(kCastMethods);
+REALclassDefinition ZELPlgFrog = ZELRSClassRecord("ZELPlgFrog", kAgent).methods(kFrogMethods);
+REALclassDefinition ZELPlgE2 = ZELRSClassRecord("ZELPlgE2", kAgent).methods(kE2Methods);
+REALclassDefinition ZELPlgMagenta = ZELRSClassRecord("ZELPlgMagenta", kAgent).methods(kMagentaMethods);
+REALclassDefinition ZELPlgMars = ZELRSClassRecord("ZELPlgMars", kAgent).methods(kMarsMethods);
+REALclassDefinition ZELPlgLucifer = ZELRSClassRecord("ZELPlgLucifer", kAgent).methods(kLuciferMethods);
 
 }  // namespace
 

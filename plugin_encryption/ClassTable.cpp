@@ -94,8 +94,9 @@ const ZELRSClassEntry* ZELRSPluginUtils::pluginClassesTable() { return ZELRSClas
 
 ZELRSDependencyEntry* ZELRSPluginUtils::pluginDependenciesTable() { return ZELRSDependenciesTable; }
 
-// The encryption plugin reaches the instance record of any ZELPlgObject through its own data-only
-// root class: the host places every root class's data block at the same offset.
+// The encryption plugin reaches the instance record of any ZELPlgObject through the host's data of
+// that class (REALGetPluginData), and, should the class not be found by name, through its own
+// data-only root class: the host places every root class's data block at the same offset.
 REALclassDefinition* ZELRSPluginUtils::pluginBaseClassDefinition() { return &ZELPlgStubClass; }
 
 }  // namespace ZELRSTUDIO

@@ -14,48 +14,45 @@ namespace {
 using namespace ZELEncryption;
 using Self = REALobject;
 
-REALstring ZELPlgHMACMD5KeyGet(Self self, std::int32_t) {
+REALstring ZELPlgHMACMD5KeyGet(Self self, RBInteger) {
     return withNative<ZELHMAC_MD5Encryption>(self, [](ZELHMAC_MD5Encryption& hmac) {
-        return ZELRSPluginUtils::bufferToRealString(hmac.key(), kREALEncodingUTF8);
+        return ZELRSPluginUtils::bufferToRealString(hmac.key(), kREALTextEncodingUTF8);
     });
 }
 
-void ZELPlgHMACMD5KeySet(Self self, std::int32_t, REALstring key) {
+void ZELPlgHMACMD5KeySet(Self self, RBInteger, REALstring key) {
     withNative<ZELHMAC_MD5Encryption>(self, [key](ZELHMAC_MD5Encryption& hmac) {
         if (const auto bytes = keyBytes(key)) hmac.key(*bytes);
     });
 }
 
-bool ZELPlgTigerEnhancedGet(Self self, std::int32_t) {
+bool ZELPlgTigerEnhancedGet(Self self, RBInteger) {
     return withNative<ZELTiger>(self, [](ZELTiger& tiger) { return tiger.enhancedSecurity(); });
 }
 
-void ZELPlgTigerEnhancedSet(Self self, std::int32_t, bool on) {
+void ZELPlgTigerEnhancedSet(Self self, RBInteger, bool on) {
     withNative<ZELTiger>(self, [on](ZELTiger& tiger) { tiger.enhancedSecurity(on); });
 }
 
-REALmethodDefinition kMD5Methods[] = {{bound(AlgorithmConstructor<ZELMD5Encryption>), "Constructor()", kREALConsoleSafe}};
-REALmethodDefinition kSHA256Methods[] = {{bound(AlgorithmConstructor<ZELSHA_256>), "Constructor()", kREALConsoleSafe}};
-REALmethodDefinition kSHA512Methods[] = {{bound(AlgorithmConstructor<ZELSHA_512>), "Constructor()", kREALConsoleSafe}};
-REALmethodDefinition kTigerMethods[] = {{bound(AlgorithmConstructor<ZELTiger>), "Constructor()", kREALConsoleSafe}};
+REALmethodDefinition kMD5Methods[] = {method(bound(AlgorithmConstructor<ZELMD5Encryption>), "Constructor()")};
+REALmethodDefinition kSHA256Methods[] = {method(bound(AlgorithmConstructor<ZELSHA_256>), "Constructor()")};
+REALmethodDefinition kSHA512Methods[] = {method(bound(AlgorithmConstructor<ZELSHA_512>), "Constructor()")};
+REALmethodDefinition kTigerMethods[] = {method(bound(AlgorithmConstructor<ZELTiger>), "Constructor()")};
 REALmethodDefinition kHMACMD5Methods[] = {ZEL_KEYED_CONSTRUCTORS(ZELHMAC_MD5Encryption, ZELPlgHMACMD5)};
 
 REALproperty kHMACMD5Properties[] = {
-    {"key as string", bound(ZELPlgHMACMD5KeyGet), bound(ZELPlgHMACMD5KeySet), 0, kREALConsoleSafe},
+    property("key", "string", bound(ZELPlgHMACMD5KeyGet), bound(ZELPlgHMACMD5KeySet), 0),
 };
 
 REALproperty kTigerProperties[] = {
-    {"enhancedSecurity as boolean", bound(ZELPlgTigerEnhancedGet), bound(ZELPlgTigerEnhancedSet), 0, kREALConsoleSafe},
+    property("enhancedSecurity", "boolean", bound(ZELPlgTigerEnhancedGet), bound(ZELPlgTigerEnhancedSet), 0),
 };
 
-REALclassDefinition ZELPlgMD5 = algorithmClass("ZELPlgMD5", "ZELPlgHashingAgent", kMD5Methods, REALcountOf(kMD5Methods));
-REALclassDefinition ZELPlgHMACMD5 = algorithmClass("ZELPlgHMACMD5", "ZELPlgHashingAgent", kHMACMD5Methods,
-                                                   REALcountOf(kHMACMD5Methods), kHMACMD5Properties,
-                                                   REALcountOf(kHMACMD5Properties));
-REALclassDefinition ZELPlgSHA256 = algorithmClass("ZELPlgSHA256", "ZELPlgHashingAgent", kSHA256Methods, REALcountOf(kSHA256Methods));
-REALclassDefinition ZELPlgSHA512 = algorithmClass("ZELPlgSHA512", "ZELPlgHashingAgent", kSHA512Methods, REALcountOf(kSHA512Methods));
-REALclassDefinition ZELPlgTiger = algorithmClass("ZELPlgTiger", "ZELPlgHashingAgent", kTigerMethods, REALcountOf(kTigerMethods),
-                                                 kTigerProperties, REALcountOf(kTigerProperties));
+REALclassDefinition ZELPlgMD5 = ZELRSClassRecord("ZELPlgMD5", "ZELPlgHashingAgent").methods(kMD5Methods);
+REALclassDefinition ZELPlgHMACMD5 = ZELRSClassRecord("ZELPlgHMACMD5", "ZELPlgHashingAgent").methods(kHMACMD5Methods).properties(kHMACMD5Properties);
+REALclassDefinition ZELPlgSHA256 = ZELRSClassRecord("ZELPlgSHA256", "ZELPlgHashingAgent").methods(kSHA256Methods);
+REALclassDefinition ZELPlgSHA512 = ZELRSClassRecord("ZELPlgSHA512", "ZELPlgHashingAgent").methods(kSHA512Methods);
+REALclassDefinition ZELPlgTiger = ZELRSClassRecord("ZELPlgTiger", "ZELPlgHashingAgent").methods(kTigerMethods).properties(kTigerProperties);
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "REALplugin.h"
 #include "ZELRSBinding.h"
+#include "ZELRSRecords.h"
 
 namespace ZEL {
 namespace ZELRSTUDIO {
@@ -24,14 +24,9 @@ extern const std::size_t kStreamCipherClassCount;
 extern REALclassDefinition* const kBlockCipherClasses[];
 extern const std::size_t kBlockCipherClassCount;
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
-}
-
 // Key strings become key bytes by their UTF-8 encoding; nil for a nil string.
 inline std::unique_ptr<ZELRawData> keyBytes(REALstring key) {
-    return std::unique_ptr<ZELRawData>(ZELRSPluginUtils::realStringToBuffer(key, kREALEncodingUTF8));
+    return std::unique_ptr<ZELRawData>(ZELRSPluginUtils::realStringToBuffer(key, kREALTextEncodingUTF8));
 }
 
 // "Constructor()" and "Constructor(key as string)" of every algorithm class: a nil or empty key
@@ -47,22 +42,12 @@ void AlgorithmConstructorWithKey(REALobject self, REALstring key) {
     attachNative(self, bytes != nullptr && !bytes->isEmpty() ? new Native(*bytes) : new Native());
 }
 
-// A class that adds only constructors (and at most a property) to its agent.
-constexpr REALclassDefinition algorithmClass(const char* name, const char* superName, REALmethodDefinition* methods,
-                                             std::uint32_t methodCount, REALproperty* properties = nullptr,
-                                             std::uint32_t propertyCount = 0) {
-    return {kREALPluginVersion, name, superName, 0, 0, nullptr, nullptr, properties, propertyCount,
-            methods, methodCount, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe};
-}
-
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL
 
 // The three constructors of a keyed algorithm class. A macro because the copy constructor's
 // declaration names the host class in a string literal.
-#define ZEL_KEYED_CONSTRUCTORS(Native, HostClass)                                                            \
-    {bound(AlgorithmConstructor<Native>), "Constructor()", kREALConsoleSafe},                                \
-        {bound(AlgorithmConstructorWithKey<Native>), "Constructor(key as string)", kREALConsoleSafe},        \
-    {                                                                                                        \
-        bound(copyConstructor<Native>), "Constructor(other as " #HostClass ")", kREALConsoleSafe            \
-    }
+#define ZEL_KEYED_CONSTRUCTORS(Native, HostClass)                                 \
+    method(bound(AlgorithmConstructor<Native>), "Constructor()"),                 \
+        method(bound(AlgorithmConstructorWithKey<Native>), "Constructor(key as string)"), \
+        method(bound(copyConstructor<Native>), "Constructor(other as " #HostClass ")")

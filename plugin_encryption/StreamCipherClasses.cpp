@@ -31,16 +31,16 @@ REALmethodDefinition kSealMethods[] = {ZEL_KEYED_CONSTRUCTORS(ZELSeal, ZELPlgSea
 
 constexpr const char* kAgent = "ZELPlgStreamCipher";
 
-REALclassDefinition ZELPlgRC4 = algorithmClass("ZELPlgRC4", kAgent, kRC4Methods, REALcountOf(kRC4Methods));
-REALclassDefinition ZELPlgHC128 = algorithmClass("ZELPlgHC128", kAgent, kHC128Methods, REALcountOf(kHC128Methods));
-REALclassDefinition ZELPlgSalsa20 = algorithmClass("ZELPlgSalsa20", kAgent, kSalsa20Methods, REALcountOf(kSalsa20Methods));
-REALclassDefinition ZELPlgRabbit = algorithmClass("ZELPlgRabbit", kAgent, kRabbitMethods, REALcountOf(kRabbitMethods));
-REALclassDefinition ZELPlgSosemanuk = algorithmClass("ZELPlgSosemanuk", kAgent, kSosemanukMethods, REALcountOf(kSosemanukMethods));
-REALclassDefinition ZELPlgGrainV1 = algorithmClass("ZELPlgGrainV1", kAgent, kGrainV1Methods, REALcountOf(kGrainV1Methods));
-REALclassDefinition ZELPlgGrain128 = algorithmClass("ZELPlgGrain128", kAgent, kGrain128Methods, REALcountOf(kGrain128Methods));
-REALclassDefinition ZELPlgMickey = algorithmClass("ZELPlgMickey", kAgent, kMickeyMethods, REALcountOf(kMickeyMethods));
-REALclassDefinition ZELPlgTrivium = algorithmClass("ZELPlgTrivium", kAgent, kTriviumMethods, REALcountOf(kTriviumMethods));
-REALclassDefinition ZELPlgSeal = algorithmClass("ZELPlgSeal", kAgent, kSealMethods, REALcountOf(kSealMethods));
+REALclassDefinition ZELPlgRC4 = ZELRSClassRecord("ZELPlgRC4", kAgent).methods(kRC4Methods);
+REALclassDefinition ZELPlgHC128 = ZELRSClassRecord("ZELPlgHC128", kAgent).methods(kHC128Methods);
+REALclassDefinition ZELPlgSalsa20 = ZELRSClassRecord("ZELPlgSalsa20", kAgent).methods(kSalsa20Methods);
+REALclassDefinition ZELPlgRabbit = ZELRSClassRecord("ZELPlgRabbit", kAgent).methods(kRabbitMethods);
+REALclassDefinition ZELPlgSosemanuk = ZELRSClassRecord("ZELPlgSosemanuk", kAgent).methods(kSosemanukMethods);
+REALclassDefinition ZELPlgGrainV1 = ZELRSClassRecord("ZELPlgGrainV1", kAgent).methods(kGrainV1Methods);
+REALclassDefinition ZELPlgGrain128 = ZELRSClassRecord("ZELPlgGrain128", kAgent).methods(kGrain128Methods);
+REALclassDefinition ZELPlgMickey = ZELRSClassRecord("ZELPlgMickey", kAgent).methods(kMickeyMethods);
+REALclassDefinition ZELPlgTrivium = ZELRSClassRecord("ZELPlgTrivium", kAgent).methods(kTriviumMethods);
+REALclassDefinition ZELPlgSeal = ZELRSClassRecord("ZELPlgSeal", kAgent).methods(kSealMethods);
 
 }  // namespace
 

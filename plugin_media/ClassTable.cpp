@@ -31,12 +31,11 @@ ZELRSDependencyEntry ZELRSDependenciesTable[] = {
 
 }  // namespace
 
-// Like the encryption plugin's, a data-only root class through which the plugin reaches the
-// instance record of any ZELPlgObject: the host places every root class's data block alike.
-REALclassDefinition ZELPlgMediaStubClass = {
-    kREALPluginVersion, "__ZELPlgMediaStubObject", nullptr, sizeof(ZELPlgObjectData), 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+// Like the encryption plugin's, a data-only root class through which the plugin can reach the
+// instance record of any ZELPlgObject (the host places every root class's data block alike); the
+// host's data of ZELPlgObject is asked first.
+REALclassDefinition ZELPlgMediaStubClass = ZELRSClassRecord("__ZELPlgMediaStubObject", nullptr)
+    .data(sizeof(ZELPlgObjectData));
 
 const ZELRSClassEntry* ZELRSPluginUtils::pluginClassesTable() { return ZELRSClassesTable; }
 

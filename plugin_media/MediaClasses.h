@@ -1,7 +1,7 @@
 // Definition records of the media plugin, registered by PluginEntry in main.cpp.
 #pragma once
 
-#include "REALplugin.h"
+#include "ZELRSRecords.h"
 
 namespace ZEL {
 namespace ZELRSTUDIO {

@@ -15,10 +15,6 @@ namespace {
 using ZELMediaEngine::ZELMediaFile;
 using Self = REALobject;
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 // A file that cannot be opened is kept all the same: host code reads why through error().
 void ZELPlgMediaFileConstructor(Self self, REALfolderItem item) {
@@ -26,50 +22,53 @@ void ZELPlgMediaFileConstructor(Self self, REALfolderItem item) {
     attachNative(self, new ZELMediaFile(path != nullptr ? path->data() : nullptr));
 }
 
-REALobject ZELPlgMediaFileTrack(Self self, std::int32_t index) {
-    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.track(index)); });
+// Track and item numbers beyond 32 bits are out of range like any other number past the last.
+std::int32_t indexOf(RBInteger index) { return saturated<std::int32_t>(index); }
+
+REALobject ZELPlgMediaFileTrack(Self self, RBInteger index) {
+    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.track(indexOf(index))); });
 }
 
 // A host string of UTF-8 text.
 REALstring utf8String(const std::string& text) {
-    return REALBuildString(text.data(), static_cast<std::int32_t>(text.size()), kREALEncodingUTF8);
+    return ZELRSPluginUtils::buildString(text.data(), text.size(), kREALTextEncodingUTF8);
 }
 
-REALstring ZELPlgMediaFileTrackKind(Self self, std::int32_t index) {
-    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return utf8String(file.trackKind(index)); });
+REALstring ZELPlgMediaFileTrackKind(Self self, RBInteger index) {
+    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return utf8String(file.trackKind(indexOf(index))); });
 }
 
-REALstring ZELPlgMediaFileTrackCodec(Self self, std::int32_t index) {
-    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return utf8String(file.trackCodec(index)); });
+REALstring ZELPlgMediaFileTrackCodec(Self self, RBInteger index) {
+    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return utf8String(file.trackCodec(indexOf(index))); });
 }
 
 REALstring ZELPlgMediaFileErrorMessage(Self self) {
     return withNative<ZELMediaFile>(self, [](ZELMediaFile& file) { return utf8String(file.message()); });
 }
 
-REALobject ZELPlgMediaFileSampleDescription(Self self, std::int32_t index) {
-    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.sampleDescription(index)); });
+REALobject ZELPlgMediaFileSampleDescription(Self self, RBInteger index) {
+    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.sampleDescription(indexOf(index))); });
 }
 
-REALobject ZELPlgMediaFileSamplesTable(Self self, std::int32_t index) {
-    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.samplesTable(index)); });
+REALobject ZELPlgMediaFileSamplesTable(Self self, RBInteger index) {
+    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.samplesTable(indexOf(index))); });
 }
 
-std::int32_t ZELPlgMediaFileMetadataCount(Self self, std::int32_t) {
-    return withNative<ZELMediaFile>(self, [](ZELMediaFile& file) { return file.metadataCount(); });
+RBInteger ZELPlgMediaFileMetadataCount(Self self, RBInteger) {
+    return withNative<ZELMediaFile>(self, [](ZELMediaFile& file) { return RBInteger{file.metadataCount()}; });
 }
 
-REALobject ZELPlgMediaFileMetadata(Self self, std::int32_t index) {
-    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.metadataItem(index)); });
+REALobject ZELPlgMediaFileMetadata(Self self, RBInteger index) {
+    return withNative<ZELMediaFile>(self, [index](ZELMediaFile& file) { return wrapNew(file.metadataItem(indexOf(index))); });
 }
 
-std::int32_t ZELPlgMediaFileTrackMetadataCount(Self self, std::int32_t track) {
-    return withNative<ZELMediaFile>(self, [track](ZELMediaFile& file) { return file.trackMetadataCount(track); });
+RBInteger ZELPlgMediaFileTrackMetadataCount(Self self, RBInteger track) {
+    return withNative<ZELMediaFile>(self, [track](ZELMediaFile& file) { return RBInteger{file.trackMetadataCount(indexOf(track))}; });
 }
 
-REALobject ZELPlgMediaFileTrackMetadata(Self self, std::int32_t track, std::int32_t index) {
+REALobject ZELPlgMediaFileTrackMetadata(Self self, RBInteger track, RBInteger index) {
     return withNative<ZELMediaFile>(self, [track, index](ZELMediaFile& file) {
-        return wrapNew(file.trackMetadataItem(track, index));
+        return wrapNew(file.trackMetadataItem(indexOf(track), indexOf(index)));
     });
 }
 
@@ -108,38 +107,37 @@ bool ZELPlgMediaFileIsPlaying(Self self) {
 }
 
 REALmethodDefinition kMediaFileMethods[] = {
-    {bound(ZELPlgMediaFileConstructor),        "Constructor(f as FolderItem)",                                  kREALConsoleSafe},
-    {bound(copyConstructor<ZELMediaFile>),     "Constructor(other as ZELPlgMediaFile)",                         kREALConsoleSafe},
-    {bound(ZELPlgMediaFileErrorMessage),       "errorMessage() as string",                                      kREALConsoleSafe},
-    {bound(ZELPlgMediaFileTrack),              "track(index as integer) as ZELPlgCoreMediaContainer",           kREALConsoleSafe},
-    {bound(ZELPlgMediaFileTrackKind),          "trackKind(index as integer) as string",                         kREALConsoleSafe},
-    {bound(ZELPlgMediaFileTrackCodec),         "trackCodec(index as integer) as string",                        kREALConsoleSafe},
-    {bound(ZELPlgMediaFileSampleDescription),  "sampleDescription(index as integer) as ZELPlgCoreSampleDescription", kREALConsoleSafe},
-    {bound(ZELPlgMediaFileSamplesTable),       "samplesTable(index as integer) as ZELPlgSamplesTable",          kREALConsoleSafe},
-    {bound(ZELPlgMediaFileMetadata),           "metadata(index as integer) as ZELPlgMetaDataItem",              kREALConsoleSafe},
-    {bound(ZELPlgMediaFileTrackMetadataCount), "trackMetadataCount(track as integer) as integer",               kREALConsoleSafe},
-    {bound(ZELPlgMediaFileTrackMetadata),      "trackMetadata(track as integer,index as integer) as ZELPlgMetaDataItem", kREALConsoleSafe},
-    {bound(ZELPlgMediaFilePlay),               "play(rate as double=1.0)",                                      kREALConsoleSafe},
-    {bound(ZELPlgMediaFileStop),               "stop()",                                                        kREALConsoleSafe},
-    {bound(ZELPlgMediaFileNextSample),         "nextSample()",                                                  kREALConsoleSafe},
-    {bound(ZELPlgMediaFilePreviousSample),     "previousSample()",                                              kREALConsoleSafe},
-    {bound(ZELPlgMediaFileLength),             "length() as double",                                            kREALConsoleSafe},
-    {bound(ZELPlgMediaFilePositionGet),        "position() as double",                                          kREALConsoleSafe},
-    {bound(ZELPlgMediaFilePositionSet),        "position(assigns val as double)",                               kREALConsoleSafe},
-    {bound(ZELPlgMediaFileIsPlaying),          "isPlaying() as boolean",                                        kREALConsoleSafe},
+    method(bound(ZELPlgMediaFileConstructor),        "Constructor(f as FolderItem)"),
+    method(bound(copyConstructor<ZELMediaFile>),     "Constructor(other as ZELPlgMediaFile)"),
+    method(bound(ZELPlgMediaFileErrorMessage),       "errorMessage() as string"),
+    method(bound(ZELPlgMediaFileTrack),              "track(index as integer) as ZELPlgCoreMediaContainer"),
+    method(bound(ZELPlgMediaFileTrackKind),          "trackKind(index as integer) as string"),
+    method(bound(ZELPlgMediaFileTrackCodec),         "trackCodec(index as integer) as string"),
+    method(bound(ZELPlgMediaFileSampleDescription),  "sampleDescription(index as integer) as ZELPlgCoreSampleDescription"),
+    method(bound(ZELPlgMediaFileSamplesTable),       "samplesTable(index as integer) as ZELPlgSamplesTable"),
+    method(bound(ZELPlgMediaFileMetadata),           "metadata(index as integer) as ZELPlgMetaDataItem"),
+    method(bound(ZELPlgMediaFileTrackMetadataCount), "trackMetadataCount(track as integer) as integer"),
+    method(bound(ZELPlgMediaFileTrackMetadata),      "trackMetadata(track as integer,index as integer) as ZELPlgMetaDataItem"),
+    method(bound(ZELPlgMediaFilePlay),               "play(rate as double=1.0)"),
+    method(bound(ZELPlgMediaFileStop),               "stop()"),
+    method(bound(ZELPlgMediaFileNextSample),         "nextSample()"),
+    method(bound(ZELPlgMediaFilePreviousSample),     "previousSample()"),
+    method(bound(ZELPlgMediaFileLength),             "length() as double"),
+    method(bound(ZELPlgMediaFilePositionGet),        "position() as double"),
+    method(bound(ZELPlgMediaFilePositionSet),        "position(assigns val as double)"),
+    method(bound(ZELPlgMediaFileIsPlaying),          "isPlaying() as boolean"),
 };
 
 REALproperty kMediaFileProperties[] = {
-    {"metadataCount as integer", bound(ZELPlgMediaFileMetadataCount), nullptr, 0, kREALConsoleSafe},
+    property("metadataCount", "integer", bound(ZELPlgMediaFileMetadataCount), nullptr, 0),
 };
 
 }  // namespace
 
-REALclassDefinition ZELPlgMediaFile = {
-    kREALPluginVersion, "ZELPlgMediaFile", "ZELPlgCoreMediaContainer", 0, 0, nullptr, nullptr,
-    kMediaFileProperties, REALcountOf(kMediaFileProperties), kMediaFileMethods, REALcountOf(kMediaFileMethods),
-    nullptr, 0, nullptr, 0, "ZELPlgMediaPlayable", kREALConsoleSafe,
-};
+REALclassDefinition ZELPlgMediaFile = ZELRSClassRecord("ZELPlgMediaFile", "ZELPlgCoreMediaContainer")
+    .properties(kMediaFileProperties)
+    .methods(kMediaFileMethods)
+    .interfaces("ZELPlgMediaPlayable");
 
 }  // namespace ZELRSTUDIO
 }  // namespace ZEL

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libffi-dev libcli11-dev nlohmann-json3-dev
+  libffi-dev libcli11-dev nlohmann-json3-dev libzip-dev
   libssl-dev libcrypto++-dev libbotan-2-dev libtomcrypt-dev libgcrypt20-dev nettle-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   libgsl-dev libeigen3-dev libboost-dev

@@ -34,8 +34,54 @@ inline std::string utf8Of(REALstring string) {
 
 // A bound function as the records hold it.
 template <typename Function>
-void* bound(Function* function) {
-    return reinterpret_cast<void*>(function);
+REALproc bound(Function* function) {
+    return reinterpret_cast<REALproc>(function);
+}
+
+template <typename T, std::size_t N>
+constexpr std::size_t countOf(const T (&)[N]) {
+    return N;
+}
+
+// Records of built-in members, console-safe. Accessors take (REALobject self, RBInteger param).
+inline REALproperty builtinProperty(const char* name, const char* type, REALproc getter, REALproc setter,
+                                    std::int32_t param = 0) {
+    REALproperty property{};
+    property.name = name;
+    property.type = type;
+    property.flags = REALconsoleSafe;
+    property.getter = getter;
+    property.setter = setter;
+    property.param = param;
+    return property;
+}
+
+inline REALmethodDefinition builtinMethod(REALproc function, const char* declaration,
+                                          std::uint32_t flags = REALconsoleSafe) {
+    REALmethodDefinition method{};
+    method.function = function;
+    method.declaration = declaration;
+    method.mFlags = flags;
+    return method;
+}
+
+inline REALclassDefinition builtinClass(const char* name, const char* superName, std::size_t dataSize,
+                                        void (*constructor)(REALobject), void (*destructor)(REALobject),
+                                        REALproperty* properties, std::size_t propertyCount,
+                                        REALmethodDefinition* methods, std::size_t methodCount) {
+    REALclassDefinition definition{};
+    definition.version = kCurrentREALControlVersion;
+    definition.name = name;
+    definition.superName = superName;
+    definition.dataSize = dataSize;
+    definition.constructor = reinterpret_cast<REALproc>(constructor);
+    definition.destructor = reinterpret_cast<REALproc>(destructor);
+    definition.properties = properties;
+    definition.propertyCount = propertyCount;
+    definition.methods = methods;
+    definition.methodCount = methodCount;
+    definition.mFlags = REALconsoleSafe;
+    return definition;
 }
 
 // A new instance of a built-in class (class constructors run).

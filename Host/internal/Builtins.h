@@ -30,7 +30,7 @@ REALmoduleDefinition* frameworkModule();
 // ---- MemoryBlock
 struct MemoryBlockData {
     std::uint8_t* bytes;
-    std::int32_t size;  // -1: made from an address, size unknown
+    RBInteger size;  // -1: made from an address, size unknown
     bool owned;
 };
 MemoryBlockData* memoryBlockData(REALobject object);  // nil unless a MemoryBlock
@@ -39,7 +39,7 @@ REALobject newMemoryBlockAt(void* address);
 
 // ---- Date, FolderItem
 REALobject newDate(double totalSeconds);
-REALobject newFolderItem(const std::string& path, std::int32_t pathType);
+REALobject newFolderItem(const std::string& path, RBInteger pathType);
 
 // ---- Variant
 // A Variant holding the value; varType -1 takes the type from the value (kREALVarTypeOSType marks a
@@ -59,8 +59,16 @@ REALobject newArray(const TypeRef& element, std::vector<Value> elements);
 Value neutralValue(const TypeRef& type);
 
 // ---- Picture
-bool lockPictureDescription(REALobject picture, REALpictureDescription* description);
+// The one kind of picture data the host has: rows of pixels of the picture's depth, each row
+// (width * depth + 7) / 8 bytes, a 32-bit pixel as red, green, blue, alpha bytes.
+constexpr std::uint32_t kNativePictureType = pictureUnknown;
+// Fills the description for the native kind; false for any other kind, nil or a non-picture.
+bool lockPictureDescription(REALobject picture, REALpictureDescription* description, std::uint32_t pictureType);
 void unlockPictureDescription(REALobject picture);
+REALobject newPicture(RBInteger width, RBInteger height, RBInteger depth);  // nil for a bad size
+REALobject pictureFromDescription(const REALpictureDescription& description);
+REALobject pictureFromBuffer(std::uint32_t width, std::uint32_t height, RBPixelType pixelType, const void* buffer,
+                             std::uint32_t rowBytes);
 
 // ---- exceptions
 bool isRuntimeException(REALobject object);

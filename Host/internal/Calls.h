@@ -15,9 +15,10 @@ class Runtime;
 
 // The libffi type of a declared type (a REALobject, REALstring or REALarray is a pointer).
 ffi_type* ffiTypeOf(const TypeRef& type);
-// Prepares a site for R f([REALobject self,] [int32 param,] params...). "" or the problem.
-std::string prepareCallSite(CallSite& site, bool self, bool propertyParam,
-                            const std::vector<const TypeRef*>& params, const TypeRef* result);
+// Prepares a site for R f([REALobject self,] [RBInteger param,] params...); a ByRef parameter is
+// a pointer. "" or the problem.
+std::string prepareCallSite(CallSite& site, bool self, bool propertyParam, const std::vector<const Param*>& params,
+                            const TypeRef* result);
 
 // One C argument or result in the width of its declared type.
 union Slot {
@@ -45,6 +46,9 @@ class Calls {
     // object result is adopted.
     Value invoke(const Method& method, REALobject self, const std::vector<Value>& args,
                  bool checkClasses = true);
+    // The assignment form of a method: its setter function with the arguments and the value.
+    void invokeSetter(const Method& method, REALobject self, const std::vector<Value>& args, const Value& value);
+    // Instance properties take self; shared and module properties nil.
     Value getProperty(const Property& property, REALobject self);
     void setProperty(const Property& property, REALobject self, const Value& value);
     // The bare libffi call, inside a call bracket (see Runtime::beginCall).
@@ -71,8 +75,11 @@ class Calls {
     // C memory of a prim's type read as a value (an object borrowed, a string copied).
     Value loadValue(Prim prim, const void* in);
 
-  private:
     struct Temporaries;
+
+  private:
+    Value readField(const Property& property, REALobject self);
+    void writeField(const Property& property, REALobject self, const Value& value);
     std::string toSlot(const Value& value, const TypeRef& type, bool checkClass, Slot& slot,
                        Temporaries& temps);
 
@@ -84,10 +91,13 @@ const ClassInfo* classOfValue(const Value& value);
 // A scalar prim's C value as a host value.
 Value scalarFromSlot(Prim prim, const Slot& slot);
 
-// Value kinds of REALplugin.h: the prim a kind stands for (false for an unknown kind), whether it is
-// the C representation of a declared type, and the size of that C type.
-bool primOfKind(std::int32_t kind, Prim& prim);
+// The size of a prim's C type.
+// Whether a value of a C type (its prim) may be read from or written to a member of the declared
+// type: the same prim, or numbers of any width.
 bool kindFits(Prim kindPrim, const TypeRef& declared);
+// A CString, WString or PString the plugin points to, as a string value.
+Value textValue(Prim prim, const void* pointer);
+bool isTextPrim(Prim prim);
 std::size_t primSize(Prim prim);
 
 }  // namespace ZEL::ZELHost::detail

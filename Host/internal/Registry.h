@@ -22,8 +22,15 @@ class Registry {
     std::string registerInterface(REALinterfaceDefinition* definition, const std::string& plugin,
                                   bool builtin);
     std::string registerModule(REALmoduleDefinition* definition, const std::string& plugin, bool builtin);
-    // The host's global functions (VarType, Chr, MsgBox): a module outside the name space.
+    // Global structures and enums (type names), and global methods (the module named "").
+    std::string registerStructure(REALstructure* definition);
+    std::string registerEnum(REALenum* definition);
+    std::string registerGlobalMethod(REALmethodDefinition* definition, const std::string& plugin);
+    // The host's global functions (VarType, Chr, MsgBox, LenB): a module outside the name space.
     std::string registerFramework(REALmoduleDefinition* definition);
+    // The event a class's record was given this identifier for (REALevent::forSystemUse).
+    const EventInfo* eventById(RBInteger id) const;
+    const TypeAlias* findAlias(std::string_view name) const;
 
     const Entity* find(std::string_view name) const;
     const ClassInfo* findClass(std::string_view name) const;
@@ -49,8 +56,14 @@ class Registry {
     std::vector<const ModuleInfo*> modules() const;
 
   private:
-    std::string buildProperty(const REALproperty& row, const ClassInfo* owner,
+    std::string buildProperty(const REALproperty& row, const Entity* owner, bool shared,
                               std::unique_ptr<Property>& out) const;
+    std::string buildProperties(const REALproperty* rows, std::size_t count, const Entity* owner, bool shared,
+                                std::vector<std::unique_ptr<Property>>& out) const;
+    std::string buildAlias(const char* name, const char* typeName, const char* const* fields,
+                           std::size_t fieldCount, bool isEnum, const Entity* owner, TypeAlias& out) const;
+    void addAlias(const TypeAlias& alias);
+    std::string buildModule(REALmoduleDefinition* definition, const std::string& who, ModuleInfo& module);
     std::string buildConstant(const REALconstant& row, const Entity* owner, Constant& out) const;
     std::string checkNewName(const char* name, const char* what) const;
     void add(std::unique_ptr<Entity> entity);
@@ -59,6 +72,9 @@ class Registry {
     std::unordered_map<std::string, Entity*> m_byName;  // lower-case names
     std::unordered_map<const REALclassDefinition*, ClassInfo*> m_byDefinition;
     std::vector<const Entity*> m_order;
+    std::unordered_map<std::string, TypeAlias> m_aliases;  // lower-case names, qualified and short
+    std::vector<const EventInfo*> m_events;                // identifier - 1
+    ModuleInfo* m_globals = nullptr;
     std::unique_ptr<ModuleInfo> m_frameworkModule;
     const ModuleInfo* m_framework = nullptr;
 };

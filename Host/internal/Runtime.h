@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Calls.h"
+#include "PluginArchive.h"
 #include "Instances.h"
 #include "Registry.h"
 #include "Strings.h"
@@ -35,8 +37,11 @@ class Runtime {
     // ---- diagnostics
     std::vector<std::string> problems;
     std::vector<std::string> violations;
+    // Names plugins asked the resolver for that this host does not answer (once each).
+    std::vector<std::string> unknownFunctions;
     void problem(std::string message) { problems.push_back(std::move(message)); }
     void violation(std::string message) { violations.push_back(std::move(message)); }
+    void unknownHostFunction(const std::string& name);
 
     // ---- environment
     bool debugMode = false;
@@ -60,7 +65,28 @@ class Runtime {
     bool endCall();
     REALobject lastException() const { return m_lastException; }
 
-    // ---- the data block of a definition's class inside an instance (REALGetClassData)
+    // Runs a function with its own exception bracket: answers the exception it raised (one
+    // reference for the caller), nil when it raised none.
+    template <typename Function>
+    REALobject catching(Function&& function) {
+        REALobject outer = m_pending;
+        m_pending = nullptr;
+        ++m_callDepth;
+        function();
+        --m_callDepth;
+        REALobject raised = m_pending;
+        m_pending = outer;
+        return raised;
+    }
+
+    // ---- events: handlers host code installs on one instance, found by REALGetEventInstance
+    void setEventHandler(REALobject object, const EventInfo& event, void* handler);
+    // The instance's handler of the event, else the handler a subclass in its chain registered
+    // (REALeventInstance), else nil.
+    void* eventHandler(REALobject object, const EventInfo& event) const;
+    void forgetEventHandlers(REALobject object);
+
+    // ---- the data block of a definition's class inside an instance (built-in classes)
     void* classData(REALobject object, const REALclassDefinition* definition, const char* operation);
 
   private:
@@ -70,6 +96,8 @@ class Runtime {
     std::string m_loading;
     std::optional<std::int32_t> m_reportedVersion;
     std::vector<std::pair<std::string, void*>> m_libraries;  // file name, dlopen handle
+    std::vector<PluginPackage> m_packages;                  // unpacked archives, removed last
+    std::vector<std::pair<std::pair<REALobject, const EventInfo*>, void*>> m_handlers;
     REALobject m_pending = nullptr;
     REALobject m_lastException = nullptr;
     int m_callDepth = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "REALplugin.h"
+#include "HostCodes.h"
 
 namespace ZEL::ZELHost::detail {
 
@@ -35,6 +35,8 @@ class Strings {
     bool data(REALstring string, std::uint32_t encoding, REALstringData* out);
     void dispose(REALstringData* data);
     REALstring add(REALstring a, REALstring b);
+    // Negative, 0 or positive, as the language orders the two strings.
+    RBInteger compare(REALstring a, REALstring b) const;
 
     std::size_t live() const { return m_live.size(); }
     std::size_t liveData() const { return m_data.size(); }

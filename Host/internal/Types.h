@@ -31,6 +31,9 @@ enum class Prim : std::uint8_t {
     Boolean,
     String,
     Ptr,
+    CString,  // const char*: a String value passed as NUL-terminated bytes
+    WString,  // const wchar_t*: UTF-32 on this platform
+    PString,  // const unsigned char*: a length byte, then the bytes
     Variant,
     Object,
 };
@@ -52,7 +55,7 @@ struct Entity {
 
 // A declared type after name resolution.
 struct TypeRef {
-    Prim prim = Prim::Int32;
+    Prim prim = Prim::Int64;
     const Entity* entity = nullptr;  // Object: the class or interface; nil for any object
     bool isArray = false;            // an array whose elements are of the type above
     std::string spelled;             // as declared, "()" included for arrays
@@ -65,6 +68,8 @@ struct Param {
     TypeRef type;
     bool extends = false;
     bool assigns = false;
+    bool byRef = false;       // the C parameter is a pointer to the value
+    bool paramArray = false;  // the remaining arguments, passed as an array of the type
     std::optional<Value> defaultValue;
 };
 
@@ -96,28 +101,58 @@ struct Method {
     std::string declaration;  // as registered
     Signature sig;
     void* function = nullptr;
+    void* setterFunction = nullptr;  // the assignment form obj.name(args) = value, or nil
     std::uint32_t flags = 0;
     CallSite site;
+    CallSite setterSite;  // void (self, params..., result type)
     bool hasSelf() const { return kind == MethodKind::Instance || kind == MethodKind::Constructor; }
 };
 
+// A property of instances (accessors take self and param), or a shared or module property
+// (accessors take neither). Standard accessors read and write the field at `param` inside the
+// owning class's data block.
 struct Property {
     const Entity* owner = nullptr;
-    std::string declaration;
+    std::string declaration;  // "name as type", built from the record's fields
     std::string name;
     TypeRef type;
     void* getter = nullptr;
-    void* setter = nullptr;
+    void* setter = nullptr;  // nil: read-only
+    bool standardGetter = false;
+    bool standardSetter = false;
+    bool shared = false;  // no self, no param
     std::int32_t param = 0;
     std::uint32_t flags = 0;
-    CallSite getSite;  // T (REALobject, int32)
-    CallSite setSite;  // void (REALobject, int32, T)
+    bool writable() const { return setter != nullptr || standardSetter; }
+    CallSite getSite;  // T (REALobject, RBInteger) or T (void)
+    CallSite setSite;  // void (REALobject, RBInteger, T) or void (T)
+};
+
+// An event a class raises; host code installs handlers, the plugin asks for them by identifier.
+struct EventInfo {
+    const Entity* owner = nullptr;
+    std::string declaration;
+    Signature sig;
+    RBInteger id = 0;
+};
+
+struct EventHandlerInfo {  // a plugin class's handler of a superclass event
+    std::string name;
+    void* implementation = nullptr;
 };
 
 struct Constant {
     std::string declaration;
     std::string name;
     Value value;
+    std::uint32_t flags = 0;
+};
+
+// An enumeration or a structure: a type name declarations may use.
+struct TypeAlias {
+    std::string name;  // qualified with its module when it has one
+    TypeRef type;      // an integer type for an enum; Ptr for a structure (passed by reference)
+    std::vector<std::string> fields;
 };
 
 struct InterfaceInfo : Entity {
@@ -133,12 +168,16 @@ struct ClassInfo : Entity {
     std::uint32_t dataSize = 0;
     std::uint32_t dataOffset = 0;    // of this class's block
     std::uint32_t instanceSize = 0;  // header and every block of the chain
+    std::uint32_t version = 0;       // of the definition record
     void (*constructor)(REALobject) = nullptr;
     void (*destructor)(REALobject) = nullptr;
     std::vector<std::unique_ptr<Method>> constructors;
     std::vector<std::unique_ptr<Method>> methods;
     std::vector<std::unique_ptr<Method>> shared;
     std::vector<std::unique_ptr<Property>> properties;
+    std::vector<std::unique_ptr<Property>> sharedProperties;
+    std::vector<std::unique_ptr<EventInfo>> events;
+    std::vector<EventHandlerInfo> eventHandlers;
     std::vector<Constant> constants;
     mutable std::size_t live = 0;  // instances of exactly this class
 
@@ -150,6 +189,8 @@ struct ClassInfo : Entity {
 
     // Lookups along the chain, most derived first (names without regard to case).
     const Property* findProperty(std::string_view name) const;
+    const Property* findSharedProperty(std::string_view name) const;
+    const EventInfo* findEvent(std::string_view name) const;
     // Instance methods of that name; a method overridden by a subclass (same parameters) is left out.
     std::vector<const Method*> findMethods(std::string_view name) const;
     std::vector<const Method*> findShared(std::string_view name) const;
@@ -163,9 +204,14 @@ struct ModuleInfo : Entity {
     ModuleInfo() : Entity(Kind::Module) {}
     std::vector<std::unique_ptr<Method>> methods;
     std::vector<Constant> constants;
+    std::vector<std::unique_ptr<Property>> properties;
+    std::vector<TypeAlias> types;  // its enums and structures
+    std::uint32_t version = 0;
 };
 
-// The header in front of every instance (kREALInstanceHeaderSize bytes, data blocks after it).
+// The header in front of every instance (kREALInstanceHeaderSize bytes, data blocks after it). The
+// data block of every root class starts right after it, so that root classes of the same data size
+// registered by different plugins reach the same block.
 struct InstanceHeader {
     std::uint32_t magic;
     std::int32_t refCount;

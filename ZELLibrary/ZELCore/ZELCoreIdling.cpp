@@ -20,7 +20,10 @@ void ZELBaseIdler::announce(std::uint32_t type, void* params) {
     if (dispatcher() == nullptr) return;
     m_notification.notificationType() = type;
     m_notification.notificationParams(params);
-    sendNotification(m_notification);
+    // Each dispatch delivers its own copy: an observer that changes a setting meanwhile posts a
+    // nested notification, which must not turn the one still being delivered into itself.
+    const ZELBaseNotification notification(m_notification);
+    sendNotification(notification);
 }
 
 void ZELBaseIdler::autoIdlingEnabled(bool enabled) {

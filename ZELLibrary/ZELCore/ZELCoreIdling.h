@@ -26,7 +26,8 @@ public:
 //   'IDLE'  idle() was called; params unchanged from the previous notification
 //   'AUTO'  automatic idling changed; params: the address of the flag
 //   'TIME'  the idling period changed; params: the address of the period
-// Observers get a reference to the idler's own notification, valid during the call only.
+// Observers get a reference to a copy of the idler's notification, valid during the call only; a
+// change of a setting made by an observer is announced in a nested dispatch of its own.
 class ZELBaseIdler : public ZELObject, public ZELIdler, public ZELBaseNotificationSender {
 public:
     static constexpr std::uint32_t kIdleClass = ZELFourCharCode("IDLE");

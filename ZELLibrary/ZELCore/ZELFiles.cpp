@@ -565,6 +565,7 @@ std::string randomLetters() {
 
 ZELOutputFile::ZELOutputFile(const char* path) : m_stream(&m_buffer) {
     if (path == nullptr || *path == 0 || !prepare(path)) {
+        m_error = path == nullptr || *path == 0 ? ENOENT : errno;
         m_stream.setstate(std::ios::badbit);
         return;
     }
@@ -577,7 +578,10 @@ bool ZELOutputFile::prepare(const char* path) {
     m_target = path;
     ZELFileStatus existing {};
     if (statusOf(path, &existing) != 0) return errno == ENOENT && openTemporary(m_target, nullptr);
-    if (S_ISDIR(existing.st_mode)) return false;
+    if (S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
     if (!S_ISREG(existing.st_mode)) {  // a device or a FIFO: written as it is
         m_descriptor = openFile(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
         return m_descriptor >= 0;
@@ -623,11 +627,17 @@ bool ZELOutputFile::openTemporary(const std::string& target, const ZELFileStatus
 bool ZELOutputFile::commit() {
     if (m_descriptor < 0) return false;
     bool done = m_stream.flush().good() && !m_buffer.failed();
-    done = closeFile(m_descriptor) == 0 && done;
+    if (closeFile(m_descriptor) != 0 && done) {
+        m_error = errno;
+        done = false;
+    }
     m_descriptor = -1;
     m_buffer.attach(-1);
     if (!m_temporary.empty()) {
-        done = done && moveInPlace(m_temporary, m_target);
+        if (done && !moveInPlace(m_temporary, m_target)) {
+            m_error = errno;
+            done = false;
+        }
         if (!done) removeFile(m_temporary.c_str());
         m_temporary.clear();
     }

@@ -159,6 +159,9 @@ public:
     // Flushes and closes the file and, when every write succeeded, puts it in place. false
     // otherwise, with the temporary file removed.
     bool commit();
+    // Why the output failed: the errno of the first write, close or rename that failed (ENOSPC
+    // for a full file system), or of the open that refused it; 0 when none failed.
+    int error() const { return m_error ? m_error : m_buffer.error(); }
 
 private:
     bool prepare(const char* path);
@@ -166,6 +169,7 @@ private:
     void discard();
 
     int m_descriptor = -1;
+    int m_error = 0;
     std::string m_target;
     std::string m_temporary;
     ZELDescriptorBuffer m_buffer;

@@ -1,9 +1,12 @@
 #include "ZELCRC.h"
 
+#include <cctype>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string>
 
+#include "ZELChecksumCatalogue.h"
 #include "digest/internal/ZELChecksumKernels.h"
 
 namespace ZEL {
@@ -251,41 +254,94 @@ std::uint32_t ZELADLER32::_mCompute(std::uint32_t adler, const unsigned char* da
 
 // ---- selection by the module's constants ------------------------------------------------------------
 
-ZELObject* makeChecksum(std::int32_t selector) {
-    switch (selector) {
-        case 1:
-            return new ZELCRC8_CCITT;
-        case 2:
-            return new ZELCRC8_CCITT_Rev;
-        case 3:
-            return new ZELCRC16;
-        case 4:
-            return new ZELCRC16_Rev;
-        case 5:
-            return new ZELCRC16_Arc;
-        case 6:
-            return new ZELCRC16_CCITT;
-        case 7:
-            return new ZELCRCZModem;
-        case 8:
-            return new ZELCRCKermit16;
-        case 9:
-            return new ZELCRC16_LHA;
-        case 10:
-            return new ZELCRC32;
-        case 11:
-            return new ZELCRC32_Rev;
-        case 12:
-            return new ZELCRC_BZIP2;
-        case 13:
-            return new ZELCRC_JamCRC;
-        case 14:
-            return new ZELCRC64;
-        case 15:
-            return new ZELADLER32;
-        default:
-            return nullptr;
+namespace {
+
+template <typename Checksum>
+ZELObject* make() {
+    return new Checksum;
+}
+
+constexpr std::uint64_t kOnes64 = ~std::uint64_t(0);
+
+// Catalogue names are those of the CRC catalogues where the parameters are one of their entries.
+// clang-format off
+// selector, name, class, catalogue name, aliases,
+//     width, polynomial, initial remainder, reflected, final XOR, CRC, check value, factory
+const std::array<ChecksumEntry, 15> kCatalogue = {{
+    {1, "crc_ccitt_8", "ZELCRC8_CCITT", "", {"crc8"},
+        8, 0x07, 0, true, 0, true, 0x20, make<ZELCRC8_CCITT>},
+    {2, "crc_ccitt_8_rev", "ZELCRC8_CCITT_Rev", "", {},
+        8, 0xE0, 0, false, 0, true, 0x20, make<ZELCRC8_CCITT_Rev>},
+    {3, "crc_16", "ZELCRC16", "CRC-16/ARC", {},
+        16, 0x8005, 0, true, 0, true, 0xBB3D, make<ZELCRC16>},
+    {4, "crc_16_rev", "ZELCRC16_Rev", "", {},
+        16, 0xA001, 0, true, 0, true, 0xAFAD, make<ZELCRC16_Rev>},
+    {5, "crc_arc_16", "ZELCRC16_Arc", "CRC-16/UMTS", {"crc16buypass"},
+        16, 0x8005, 0, false, 0, true, 0xFEE8, make<ZELCRC16_Arc>},
+    {6, "crc_ccitt_16", "ZELCRC16_CCITT", "CRC-16/IBM-3740", {"crc16ccittfalse", "crcccitt"},
+        16, 0x1021, 0xFFFF, false, 0, true, 0x29B1, make<ZELCRC16_CCITT>},
+    {7, "crc_zmodem", "ZELCRCZModem", "CRC-16/XMODEM", {"zmodem", "xmodem"},
+        16, 0x1021, 0, false, 0, true, 0x31C3, make<ZELCRCZModem>},
+    {8, "crc_kermit", "ZELCRCKermit16", "", {"kermit"},
+        16, 0x8408, 0, true, 0, true, 0x0C73, make<ZELCRCKermit16>},
+    {9, "crc_lha", "ZELCRC16_LHA", "", {"lha"},
+        16, 0x4003, 0, true, 0, true, 0x779E, make<ZELCRC16_LHA>},
+    {10, "crc_32", "ZELCRC32", "CRC-32/ISO-HDLC", {},
+        32, 0x04C11DB7, 0xFFFFFFFF, true, 0xFFFFFFFF, true, 0xCBF43926, make<ZELCRC32>},
+    {11, "crc_32_rev", "ZELCRC32_Rev", "", {},
+        32, 0xEDB88320, 0xFFFFFFFF, false, 0xFFFFFFFF, true, 0x74EDF7BF, make<ZELCRC32_Rev>},
+    {12, "crc_bzip", "ZELCRC_BZIP2", "CRC-32/BZIP2", {"bzip2", "crc32bzip2"},
+        32, 0x04C11DB7, 0xFFFFFFFF, false, 0xFFFFFFFF, true, 0xFC891918, make<ZELCRC_BZIP2>},
+    {13, "crc_jam", "ZELCRC_JamCRC", "CRC-32/JAMCRC", {"jamcrc"},
+        32, 0x04C11DB7, 0xFFFFFFFF, true, 0, true, 0x340BC6D9, make<ZELCRC_JamCRC>},
+    {14, "crc_64", "ZELCRC64", "CRC-64/WE", {},
+        64, 0x42F0E1EBA9EA3693, kOnes64, false, kOnes64, true, 0x62EC59E3F1A4F00A, make<ZELCRC64>},
+    {15, "crc_adler_32", "ZELADLER32", "Adler-32", {"adler32", "adler"},
+        32, 0, 1, false, 0, false, 0x091E01DE, make<ZELADLER32>},
+}};
+// clang-format on
+
+// Lower case, without '-', '_', '/' and blanks.
+std::string folded(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '-' || c == '_' || c == '/' || c == ' ' || c == '\t') continue;
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    return out;
+}
+
+bool names(const ChecksumEntry& entry, const std::string& wanted) {
+    if (wanted == folded(entry.name) || wanted == std::to_string(entry.selector)) return true;
+    if (*entry.catalogueName != '\0' && wanted == folded(entry.catalogueName)) return true;
+    for (const char* alias : entry.aliases)
+        if (alias != nullptr && wanted == folded(alias)) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::array<ChecksumEntry, 15>& checksumCatalogue() {
+    return kCatalogue;
+}
+
+const ChecksumEntry* findChecksumEntry(std::string_view text) {
+    const std::string wanted = folded(text);
+    if (wanted.empty()) return nullptr;
+    for (const ChecksumEntry& entry : kCatalogue)
+        if (names(entry, wanted)) return &entry;
+    return nullptr;
+}
+
+const ChecksumEntry* checksumEntry(std::int32_t selector) {
+    for (const ChecksumEntry& entry : kCatalogue)
+        if (entry.selector == selector) return &entry;
+    return nullptr;
+}
+
+ZELObject* makeChecksum(std::int32_t selector) {
+    const ChecksumEntry* entry = checksumEntry(selector);
+    return entry != nullptr ? entry->make() : nullptr;
 }
 
 namespace {

@@ -241,7 +241,8 @@ extern template class ZELCRC<std::uint64_t>;
 // ---- selection by the module's constants ------------------------------------------------------------
 
 // The checksum a selector of the encryption module names, 1 (crc_ccitt_8) to 15 (crc_adler_32), as a
-// new object the caller owns; nil for any other selector.
+// new object the caller owns; nil for any other selector. The selectors and names are those of
+// ZELChecksumCatalogue.h.
 ZELObject* makeChecksum(std::int32_t selector);
 // A checksum object's results widened to 64 bits; 0 for an object that is no checksum.
 std::uint64_t checksumValue(const ZELObject& checksum, const ZELRawData& data);

@@ -37,8 +37,9 @@ std::size_t readUpTo(std::istream& in, byte* buffer, std::uint64_t length) {
 }
 
 // The next piece of the input, at most `length` bytes: lent where the stream's buffer holds it in
-// memory already (a mapped file: no copy), else read into `buffer`. A lent piece is whole `unit`s;
-// a read one is short only at the input's end.
+// memory already (a mapped file: no copy), else read into `buffer`: one unit and the whole units
+// that the read which brought it brought besides, so that a pipe's bytes go on as they arrive, not
+// when a chunk is full. A piece is whole `unit`s; only the input's end makes it shorter, or empty.
 struct Piece {
     const byte* bytes;
     std::size_t length;
@@ -47,12 +48,18 @@ struct Piece {
 Piece nextPiece(std::istream& in, byte* buffer, std::uint64_t length, std::size_t unit) {
     const ZELLentBytes lent = lendBytes(in, static_cast<std::size_t>(length), unit);
     if (lent.length > 0) return {reinterpret_cast<const byte*>(lent.bytes), lent.length};
-    return {buffer, readUpTo(in, buffer, length)};
+    const std::size_t got = readUpTo(in, buffer, unit);
+    if (got < unit) return {buffer, got};
+    const std::streamsize ready = std::max<std::streamsize>(in.rdbuf()->in_avail(), 0);
+    const std::size_t more = std::min<std::size_t>(static_cast<std::size_t>(ready), length - got) / unit * unit;
+    return {buffer, got + readUpTo(in, buffer + got, more)};
 }
 
-// false when the stream refused the bytes (a full disk): the job stops there.
+// false when the stream refused the bytes (a full disk): the job stops there. Each piece is passed on
+// at once, so that a reader at the end of a pipe gets the bytes as the input brings them.
 bool writeBytes(std::ostream& out, const byte* buffer, std::size_t length) {
-    return static_cast<bool>(out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(length)));
+    return static_cast<bool>(
+        out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(length)).flush());
 }
 
 }  // namespace
@@ -412,19 +419,22 @@ bool ZELBlockCipher::encrypt(std::istream& in, std::ostream& out) const {
     }
 }
 
+// A file that can be sought in is checked to hold whole blocks before anything is written; a pipe
+// or a device is taken as it comes, and a partial block at its end refuses it there.
 bool ZELBlockCipher::decrypt(std::istream& in, std::ostream& out) const {
     if (!isValid() || !_checkIOStreams(in, out)) return false;
     const std::size_t bl = static_cast<std::size_t>(_blockLength());
     const std::istream::pos_type start = in.tellg();
-    in.seekg(0, std::ios::end);
-    const std::istream::pos_type end = in.tellg();
-    in.seekg(start);
-    if (start == std::istream::pos_type(-1) || end == std::istream::pos_type(-1) ||
-        static_cast<std::uint64_t>(end - start) % bl != 0) {
+    const bool seekable = start != std::istream::pos_type(-1);
+    if (seekable) {
+        in.seekg(0, std::ios::end);
+        const std::istream::pos_type end = in.tellg();
         in.clear();
         in.seekg(start);
-        setError(invalidSourceErr);
-        return false;
+        if (end == std::istream::pos_type(-1) || static_cast<std::uint64_t>(end - start) % bl != 0) {
+            setError(invalidSourceErr);
+            return false;
+        }
     }
     setError(noErr);
     _init_decryption_context();
@@ -436,7 +446,12 @@ bool ZELBlockCipher::decrypt(std::istream& in, std::ostream& out) const {
         const Piece piece = nextPiece(in, buffer.get(), chunk, bl);
         if (piece.length == 0) break;
         std::size_t length = piece.length;
-        if (length % bl != 0) {  // the input shrank while it was read: finish the partial block with zeros
+        if (length % bl != 0) {
+            if (!seekable) {  // a stream whose length is no whole number of blocks is no ciphertext
+                setError(invalidSourceErr);
+                return false;
+            }
+            // the input shrank while it was read: finish the partial block with zeros
             std::memset(buffer.get() + length, 0, bl - length % bl);
             length += bl - length % bl;
         }

@@ -1,7 +1,9 @@
 // Rasterised Bezier curves appended to contours (the rasterisations are in internal/ZELRasterisers.h):
 // one point per plotted pixel, piece by piece. Curves with a coordinate that cannot be stepped in
 // whole units (not finite, or beyond float's whole numbers) would never end: they append nothing,
-// like pieces that fail their restraints.
+// like pieces that fail their restraints. A curve stays within a unit of the box of its control
+// points, and one whose points would number more than kMaxConstructionPoints (2^24) appends nothing
+// and sets paramErr on the contour.
 #pragma once
 
 #include "ZELCore2DGeometry.h"

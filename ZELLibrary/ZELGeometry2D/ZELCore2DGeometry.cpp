@@ -116,7 +116,7 @@ void ZELLine<T>::defaultStatus() {
 
 template <typename T>
 bool ZELLine<T>::isPointInShape(const ZEL2DPoint<T>& point) const {
-    if (point.equal(p1()) || point.equal(p2())) return true;
+    if (point.samePosition(p1()) || point.samePosition(p2())) return true;
     if (!isValid()) return false;
     const T cross =
         (p2().x() - p1().x()) * (p1().y() - point.y()) - (p2().y() - p1().y()) * (p1().x() - point.x());
@@ -161,12 +161,12 @@ ZELContour<T>::ZELContour(const ZELContour& other) : List(other), m_closed(other
 template <typename T>
 ZELContour<T>::ZELContour(const Point& p1, const Point& p2) {
     this->removeAll();
-    if (p1.equal(p2)) {
+    if (p1.samePosition(p2)) {
         this->setError(paramErr);
         return;
     }
-    ZELContourPlotter<T> plot(*this);
-    raster::segment(plot, p1.x(), p1.y(), p2.x(), p2.y());
+    const T x1 = p1.x(), y1 = p1.y(), x2 = p2.x(), y2 = p2.y();
+    appendRasterised([=](auto& plot) { raster::segment(plot, x1, y1, x2, y2); });
 }
 
 template <typename T>
@@ -217,12 +217,13 @@ void ZELContour<T>::setPoint(std::int64_t index, T x, T y) {
 }
 
 template <typename T>
-void ZELContour<T>::appendPoints(const T* x, const T* y, std::int64_t n) {
-    if (n <= 0) return;
+bool ZELContour<T>::appendPoints(const T* x, const T* y, std::int64_t n) {
+    if (n <= 0) return true;
     changed();
     const std::int64_t fit = this->makeRoomFor(n);
     for (std::int64_t i = 0; i < fit; ++i)
-        if (!this->appendBuilt(x[i], y[i])) return;
+        if (!this->appendBuilt(x[i], y[i])) return false;
+    return fit == n;
 }
 
 template <typename T>
@@ -337,7 +338,7 @@ template <typename T>
 std::int64_t ZELContour<T>::_indexOfItem(const Point& item) const {
     std::int64_t index = 0;
     for (const Point& point : *this) {
-        if (point.x() == item.x() && point.y() == item.y()) return index;
+        if (point.samePosition(item)) return index;
         ++index;
     }
     return -1;
@@ -374,10 +375,9 @@ ZELContour<T>* ZELContour<T>::createCircle(const Point& center, T radius) {
     contour->closed(true);
     if (!(radius > 0)) return contour.release();
     if (!ZELMath::isUnitSteppable(radius)) return refused(std::move(contour));
-    ZELContourPlotter<T> plot(*contour);
-    raster::circle(plot, center.x(), center.y(), radius);
-    plot.flush();
-    contour->orderAround(center.x(), center.y());
+    const T cx = center.x(), cy = center.y();
+    if (contour->appendRasterised([=](auto& plot) { raster::circle(plot, cx, cy, radius); }))
+        contour->orderAround(cx, cy);
     return contour.release();
 }
 
@@ -387,10 +387,9 @@ ZELContour<T>* ZELContour<T>::createEllipse(const Point& center, T a, T b) {
     contour->closed(true);
     if (!(a > 0) || !(b > 0)) return contour.release();
     if (!ZELMath::isUnitSteppable(a) || !ZELMath::isUnitSteppable(b)) return refused(std::move(contour));
-    ZELContourPlotter<T> plot(*contour);
-    raster::ellipse(plot, center.x(), center.y(), a, b);
-    plot.flush();
-    contour->orderAround(center.x(), center.y());
+    const T cx = center.x(), cy = center.y();
+    if (contour->appendRasterised([=](auto& plot) { raster::ellipse(plot, cx, cy, a, b); }))
+        contour->orderAround(cx, cy);
     return contour.release();
 }
 
@@ -404,10 +403,8 @@ ZELContour<T>* ZELContour<T>::createEllipse(const ZELRect<T>& bounds) {
     const T y1 = static_cast<T>(bounds.origin().y() + bounds.size().height());
     for (const T corner : {x0, y0, x1, y1})
         if (!ZELMath::isUnitSteppable(corner)) return refused(std::move(contour));
-    ZELContourPlotter<T> plot(*contour);
-    raster::ellipseInRect(plot, x0, y0, x1, y1);
-    plot.flush();
-    contour->orderAround((x0 + x1) / 2, (y0 + y1) / 2);
+    if (contour->appendRasterised([=](auto& plot) { raster::ellipseInRect(plot, x0, y0, x1, y1); }))
+        contour->orderAround((x0 + x1) / 2, (y0 + y1) / 2);
     return contour.release();
 }
 

@@ -1,6 +1,12 @@
 // The 2-D value classes of the geometry: point, the shape interface, rectangle, line and contour.
 // Shape coordinates are single precision, sizes double precision; every computation states the
 // precision it is done in where the result depends on it.
+//
+// The contour's constructions (segment, circle, ellipse, Bezier curves, spline) plot one point per
+// whole unit of the figure, so a large figure makes many points: a construction whose points would
+// number more than kMaxConstructionPoints (2^24) is refused before anything is allocated, with
+// paramErr and nothing added. Its points are counted by a run of the rasterisation that keeps
+// none; a failed allocation while the points are then added stops the plotting at once.
 #pragma once
 
 #include <cmath>
@@ -47,32 +53,38 @@ class ZEL2DPoint : public ZELPair<T, T> {
         this->m_right = other.m_right;
     }
 
+    // Whether the other point stands at the same position. Points are compared by their
+    // coordinates whatever their class: a host point reaches the geometry as an adapter class.
+    bool samePosition(const ZEL2DPoint& other) const {
+        return &other == this || (x() == other.x() && y() == other.y());
+    }
+
     // distance() of two points of this class, given by their coordinates.
     static double distanceBetween(T x1, T y1, T x2, T y2) {
         if (x1 == x2 && y1 == y2) return 0.0;
         const T dx = x1 - x2, dy = y1 - y2;
         return std::sqrt(dx * dx + dy * dy);
     }
-    // 0 for an equal point; else the root of dx² + dy², all in T.
+    // 0 for a point at the same position; else the root of dx² + dy², all in T.
     double distance(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         const T dx = x() - other.x();
         const T dy = y() - other.y();
         return std::sqrt(dx * dx + dy * dy);
     }
-    // 0 for an equal point; else dy / dx in T (a vertical pair gives an infinity).
+    // 0 for a point at the same position; else dy / dx in T (a vertical pair gives an infinity).
     double slope(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         return (y() - other.y()) / (x() - other.x());
     }
-    // 0 for an equal point; else y − x·slope, in double.
+    // 0 for a point at the same position; else y − x·slope, in double.
     double intercept(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         return static_cast<double>(y()) - static_cast<double>(x()) * slope(other);
     }
-    // The halfway point in T; an equal point is its own midpoint.
+    // The halfway point in T; a point at the same position is its own midpoint.
     ZEL2DPoint midPoint(const ZEL2DPoint& other) const {
-        if (other.equal(*this)) return ZEL2DPoint(x(), y());
+        if (samePosition(other)) return ZEL2DPoint(x(), y());
         return ZEL2DPoint((x() + other.x()) / 2, (y() + other.y()) / 2);
     }
 
@@ -181,7 +193,7 @@ class ZELLine : public ZELPair<ZEL2DPoint<T>, ZEL2DPoint<T>>, public ZELShape2D<
     void p1(const ZEL2DPoint<T>& value) { this->m_left.setCoordinates(value); }
     void p2(const ZEL2DPoint<T>& value) { this->m_right.setCoordinates(value); }
 
-    bool isValid() const override { return !this->m_left.equal(this->m_right); }
+    bool isValid() const override { return !this->m_left.samePosition(this->m_right); }
     void defaultStatus() override;
 
     std::uint32_t vertexCount() const override { return 2; }
@@ -197,6 +209,9 @@ class ZELLine : public ZELPair<ZEL2DPoint<T>, ZEL2DPoint<T>>, public ZELShape2D<
     void _toStream(std::ostream& stream) const override;
     void _fromStream(std::istream& stream) override;
 };
+
+// The most points one construction adds to a contour (about 1 GiB of points).
+constexpr std::int64_t kMaxConstructionPoints = std::int64_t{1} << 24;
 
 // An ordered list of points with a closed flag: a polyline when open, a polygon when closed (only
 // the hit test reads the flag). The constructions rasterise in whole units of the coordinates.
@@ -252,8 +267,15 @@ class ZELContour : public ZELList<ZEL2DPoint<T>>, public ZELShape2D<T> {
     const_iterator end() const { return const_iterator(nullptr); }
 
     void appendPoint(T x, T y) { this->append(Point(x, y)); }
-    // Appends the points (x[i], y[i]) in order, as appendPoint would one by one.
-    void appendPoints(const T* x, const T* y, std::int64_t n);
+    // Appends the points (x[i], y[i]) in order, as appendPoint would one by one; false when not
+    // all of them could be added (the status says why).
+    bool appendPoints(const T* x, const T* y, std::int64_t n);
+    // Appends the points `rasterise(plot)` plots, when they number at most kMaxConstructionPoints:
+    // they are counted first by a run that keeps none. More are refused with paramErr, and
+    // nothing is added; a failed allocation stops the plotting at once (memAllocErr). True when
+    // every point was added.
+    template <typename Rasterise>
+    bool appendRasterised(Rasterise rasterise);
     // Point `index` takes the coordinates, as writing through item(index) would, without handing
     // the point out; an index outside [0, count) throws the range error.
     void setPoint(std::int64_t index, T x, T y);
@@ -313,10 +335,13 @@ class ZELContour : public ZELList<ZEL2DPoint<T>>, public ZELShape2D<T> {
 };
 
 // Appends plotted points (x, y) to a contour, gathered in runs: the contour makes room for a run at
-// once. The points reach the contour at each full run, at flush() and when the plotter goes.
+// once. The points reach the contour at each full run, at flush() and when the plotter goes. A run
+// the contour cannot take stops the plotting: the plotter throws Stopped.
 template <typename T>
 class ZELContourPlotter {
   public:
+    struct Stopped {};
+
     explicit ZELContourPlotter(ZELContour<T>& contour) : m_contour(contour) {}
     ~ZELContourPlotter() { flush(); }
     ZELContourPlotter(const ZELContourPlotter&) = delete;
@@ -325,11 +350,13 @@ class ZELContourPlotter {
     void operator()(T x, T y) {
         m_x[m_size] = x;
         m_y[m_size] = y;
-        if (++m_size == kRun) flush();
+        if (++m_size == kRun && !flush()) throw Stopped{};
     }
-    void flush() {
-        m_contour.appendPoints(m_x, m_y, m_size);
+    // False when the contour could not take every point.
+    bool flush() {
+        const bool taken = m_contour.appendPoints(m_x, m_y, m_size);
         m_size = 0;
+        return taken;
     }
 
   private:
@@ -338,6 +365,41 @@ class ZELContourPlotter {
     T m_x[kRun], m_y[kRun];
     std::int64_t m_size = 0;
 };
+
+// Counts plotted points and stops the plotting (throws TooMany) past a limit; keeps none.
+template <typename T>
+class ZELPointCounter {
+  public:
+    struct TooMany {};
+
+    explicit ZELPointCounter(std::int64_t limit) : m_limit(limit) {}
+    void operator()(T, T) {
+        if (++m_count > m_limit) throw TooMany{};
+    }
+
+  private:
+    std::int64_t m_limit;
+    std::int64_t m_count = 0;
+};
+
+template <typename T>
+template <typename Rasterise>
+bool ZELContour<T>::appendRasterised(Rasterise rasterise) {
+    try {
+        ZELPointCounter<T> counter(kMaxConstructionPoints);
+        rasterise(counter);
+    } catch (const typename ZELPointCounter<T>::TooMany&) {
+        this->setError(paramErr);
+        return false;
+    }
+    try {
+        ZELContourPlotter<T> plot(*this);
+        rasterise(plot);
+        return plot.flush();
+    } catch (const typename ZELContourPlotter<T>::Stopped&) {
+        return false;
+    }
+}
 
 extern template class ZELRect<float>;
 extern template class ZELLine<float>;

@@ -41,15 +41,21 @@ class ZEL3DPoint : public ZELPair<ZELGeometry2D::ZEL2DPoint<T>, T> {
         this->m_left.defaultStatus();
     }
 
-    // 0 for an equal point; else the root of dz² + (dx² + dy²), all in T.
+    // Whether the other point stands at the same position, by its coordinates whatever its class
+    // (a host point reaches the geometry as an adapter class).
+    bool samePosition(const ZEL3DPoint& other) const {
+        return &other == this || (x() == other.x() && y() == other.y() && z() == other.z());
+    }
+
+    // 0 for a point at the same position; else the root of dz² + (dx² + dy²), all in T.
     double distance(const ZEL3DPoint& other) const {
-        if (other.equal(*this)) return 0.0;
+        if (samePosition(other)) return 0.0;
         const T dx = x() - other.x(), dy = y() - other.y(), dz = z() - other.z();
         return std::sqrt(dz * dz + (dx * dx + dy * dy));
     }
-    // The halfway point in T; an equal point is its own midpoint.
+    // The halfway point in T; a point at the same position is its own midpoint.
     ZEL3DPoint midPoint(const ZEL3DPoint& other) const {
-        if (other.equal(*this)) return ZEL3DPoint(x(), y(), z());
+        if (samePosition(other)) return ZEL3DPoint(x(), y(), z());
         return ZEL3DPoint((x() + other.x()) / 2, (y() + other.y()) / 2, (z() + other.z()) / 2);
     }
 

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "ZELFormatCodes.h"
@@ -42,12 +45,45 @@ private:
     AVDictionary* m_dictionary = nullptr;
 };
 
-// A plugin has no console: FFmpeg's reasons reach the caller as statuses and messages instead of
-// its log, which is silenced once for the process.
+// Where the reports of damage that FFmpeg logs on this thread go: the first is kept.
+thread_local std::string* t_damageReport = nullptr;
+
+// Whether the logging object reads the file's data: a demuxer, or a codec context (which
+// decodes a few frames to learn a track's figures, or parses packets).
+bool readsTheData(void* object) {
+    const AVClass* type = object != nullptr ? *static_cast<AVClass**>(object) : nullptr;
+    if (type == nullptr) return false;
+    const AVClassCategory category = type->get_category != nullptr ? type->get_category(object) : type->category;
+    return category == AV_CLASS_CATEGORY_DEMUXER || category == AV_CLASS_CATEGORY_DECODER ||
+           category == AV_CLASS_CATEGORY_ENCODER || category == AV_CLASS_CATEGORY_INPUT;
+}
+
+// A plugin has no console: FFmpeg's log prints nothing. The warnings and errors of what reads the
+// file are its reports of damaged, missing or cut-short data: the first is kept for the reader on
+// this thread.
+void keepDamageReports(void* object, int level, const char* format, va_list arguments) {
+    std::string* report = t_damageReport;
+    if (report == nullptr || level > AV_LOG_WARNING || !report->empty() || !readsTheData(object)) return;
+    char text[256] = {};
+    std::vsnprintf(text, sizeof text, format, arguments);
+    *report = text;
+    while (!report->empty() && std::isspace(static_cast<unsigned char>(report->back()))) report->pop_back();
+    if (report->empty()) *report = "a report without words";
+}
+
 void silenceFFmpegLog() {
-    static const bool silenced = (av_log_set_level(AV_LOG_QUIET), true);
+    static const bool silenced = (av_log_set_callback(keepDamageReports), true);
     (void)silenced;
 }
+
+// Keeps the first report of damage made on this thread in `report` while alive.
+class ListenForDamage {
+public:
+    explicit ListenForDamage(std::string& report) { t_damageReport = &report; }
+    ~ListenForDamage() { t_damageReport = nullptr; }
+    ListenForDamage(const ListenForDamage&) = delete;
+    ListenForDamage& operator=(const ListenForDamage&) = delete;
+};
 
 std::string errorText(int ffmpegError) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -196,6 +232,39 @@ ZELTrackFigures trackFigures(AVFormatContext* format, AVStream* stream) {
     return track;
 }
 
+// Demuxers that read other files or URLs that the file names (playlists, concatenation lists,
+// manifests, companion files, network sessions, scripts). A media file is read alone: they are
+// never used, so such a file is no media file here.
+constexpr const char* kReferencingDemuxers[] = {"hls",  "concat", "dash", "imf",       "vobsub",     "sdp",
+                                                "rtsp", "rtp",    "sap",  "avisynth", "vapoursynth", "mlv"};
+
+// Every demuxer FFmpeg has but those, as the list FFmpeg takes for "format_whitelist".
+const std::string& allowedDemuxers() {
+    static const std::string list = [] {
+        std::string names;
+        void* iterator = nullptr;
+        while (const AVInputFormat* demuxer = av_demuxer_iterate(&iterator)) {
+            const char* name = demuxer->name;
+            const bool refers = std::any_of(std::begin(kReferencingDemuxers), std::end(kReferencingDemuxers),
+                                            [name](const char* other) { return std::strcmp(name, other) == 0; });
+            if (refers) continue;
+            if (!names.empty()) names += ',';
+            names += name;
+        }
+        return names;
+    }();
+    return list;
+}
+
+// FFmpeg opens every file through this: the named file, and nothing else a demuxer may ask for
+// (an image sequence's next picture, a reference in a container, a sibling file).
+int openOnlyTheNamedFile(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                         AVDictionary** options) {
+    const auto* named = static_cast<const std::string*>(context->opaque);
+    if (named == nullptr || url == nullptr || *named != url || (flags & AVIO_FLAG_WRITE) != 0) return AVERROR(EPERM);
+    return avio_open2(io, url, flags, &context->interrupt_callback, options);
+}
+
 const ZELTrackSamples kNoSamples{};
 const std::vector<double> kNoTimes{};
 
@@ -234,6 +303,7 @@ void ZELMediaSource::FormatCloser::operator()(AVFormatContext* context) const { 
 
 ZELMediaSource::ZELMediaSource(const char* path) : m_path(textOrEmpty(path)) {
     silenceFFmpegLog();
+    const ListenForDamage listening(m_damageReport);
     if (openFile()) readFigures();
 }
 
@@ -260,13 +330,21 @@ bool ZELMediaSource::openFile() {
     }
     m_file.modificationTime = info.st_mtime;
     // The path is a file's name, never a URL: a name that begins like a protocol ("http:",
-    // "concat:") still names a file, and nothing the file holds leads FFmpeg beyond local files.
+    // "concat:") still names a file. Only that file is read: no demuxer that follows references,
+    // and no other file opened for any demuxer.
     Options options;
     options.set("protocol_whitelist", "file");
+    options.set("format_whitelist", allowedDemuxers().c_str());
     options.set("scan_all_pmts", "1");  // every program of a transport stream, as ffprobe reads them
-    AVFormatContext* context = nullptr;
-    const std::string url = "file:" + m_path;
-    int result = avformat_open_input(&context, url.c_str(), nullptr, options.address());
+    AVFormatContext* context = avformat_alloc_context();
+    if (context == nullptr) {
+        fail(memAllocErr, "no memory to open the file");
+        return false;
+    }
+    m_url = "file:" + m_path;
+    context->opaque = &m_url;
+    context->io_open = openOnlyTheNamedFile;
+    int result = avformat_open_input(&context, m_url.c_str(), nullptr, options.address());
     if (result < 0) {
         fail(invalidSourceErr, "not a media file FFmpeg reads", result);
         return false;
@@ -308,6 +386,7 @@ ZELStatus ZELMediaSource::countSamples() {
     }
     int result;
     bool damaged = false;
+    const ListenForDamage listening(m_damageReport);
     while ((result = av_read_frame(m_format.get(), packet.get())) >= 0) {
         damaged = damaged || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         const auto index = static_cast<std::size_t>(packet->stream_index);
@@ -327,6 +406,12 @@ ZELStatus ZELMediaSource::countSamples() {
     } else if (damaged) {
         m_countStatus = invalidSourceErr;
         m_message = "a packet is damaged or cut short (is the file truncated?)";
+    } else if (m_format->pb != nullptr && m_format->pb->error < 0) {
+        m_countStatus = invalidSourceErr;
+        m_message = "reading packets: " + errorText(m_format->pb->error);
+    } else if (!m_damageReport.empty()) {
+        m_countStatus = invalidSourceErr;
+        m_message = "damaged or missing data: " + m_damageReport;
     }
     for (std::vector<double>& times : m_times) std::sort(times.begin(), times.end());
     m_counted = true;

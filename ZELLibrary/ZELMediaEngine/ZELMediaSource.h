@@ -42,9 +42,11 @@ public:
     const std::vector<ZELTrackFigures>& tracks() const { return m_tracks; }
 
     // Reads every packet the first time it is called and keeps the figures. The result is noErr
-    // when the walk reached the end of the file; invalidSourceErr (message set, the counts kept as
-    // far as they went) when a read failed before it or FFmpeg found a packet damaged or cut short
-    // (a file cut inside a packet); the open's status on a file never opened.
+    // only when the walk reached the end of the file and FFmpeg reported no damage while reading
+    // it; invalidSourceErr (message set, the counts kept as far as they went) when a read failed
+    // before the end, FFmpeg found a packet damaged or cut short (a file cut inside a packet), or
+    // its demuxer or decoders warned of damaged, missing or cut-short data, at the opening too;
+    // the open's status on a file never opened.
     ZELStatus countSamples();
     bool samplesCounted() const { return m_counted; }
     // The counts of a track, all zero until countSamples() or for an index out of range.
@@ -63,6 +65,7 @@ private:
     void readFigures();
 
     std::string m_path;
+    std::string m_url;  // the one URL FFmpeg may open: "file:" and the path
     std::unique_ptr<AVFormatContext, FormatCloser> m_format;
     bool m_opened = false;
     ZELStatus m_status = noErr;
@@ -70,6 +73,9 @@ private:
     ZELFileFigures m_file;
     std::vector<ZELTrackFigures> m_tracks;
 
+    // The first report of damaged, missing or cut-short data that FFmpeg made while it read the
+    // file (opening it included); empty while there is none.
+    std::string m_damageReport;
     bool m_counted = false;
     ZELStatus m_countStatus = noErr;
     std::vector<ZELTrackSamples> m_samples;

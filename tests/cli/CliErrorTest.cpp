@@ -98,7 +98,7 @@ TEST_F(CliErrors, EachRefusalHasItsExitCodeAndMessage) {
         {{"crc", "-t", "crc_99", "@plain"}, 2, "unknown checksum type 'crc_99'; one of: crc_ccitt_8"},
         {{"crc", "-t", "0", "@plain"}, 2, "or their numbers 1 to 15"},
         {{"crc", "-t", "16", "@plain"}, 2, "unknown checksum type '16'"},
-        {{"crc", "-t", "crc_32"}, 2, "FILE is required"},
+        {{"digest", "@plain"}, 2, "name the digest with -a (only -c can take it from the lines it checks)"},
         {{"bench", "--size", "0"}, 2, "--size must be 1 to"},
         {{"bench", "--size", "12Q"}, 2, "bad size '12Q'"},
         // failures before the plugin is asked

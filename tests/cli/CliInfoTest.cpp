@@ -75,6 +75,8 @@ TEST_F(CliInfo, VersionNamesZelAndItsPlugins) {
         ASSERT_FALSE(constant.empty()) << module;
         expected += std::string(plugin) + " " + constant + " (" + module + ".pluginVersionStr), " + folder + file + "\n";
     }
+    // The media plugin registers no module, so no version constant; it is loaded and named all the same.
+    expected += "media plugin (it publishes no version constant), " + folder + "libZELMediaKit.so\n";
     EXPECT_EQ(version.out, expected);
 }
 
@@ -117,7 +119,10 @@ TEST_F(CliInfo, ListShowsEveryAlgorithmAsThePluginsReportIt) {
     const std::string aes = rowOf(list.out, "AES");
     EXPECT_TRUE(contains(aes, "128, 192, 256")) << aes;
     EXPECT_TRUE(contains(aes, "AES-128, AES-192, AES-256")) << aes;
-    EXPECT_TRUE(contains(rowOf(list.out, "CAST-256"), "CAST-128, CAST-192, CAST-256"));
+    // CAST-256 by names that say CAST-256 and the key size: CAST-128 is another cipher (RFC 2144).
+    const std::string cast = rowOf(list.out, "CAST-256");
+    EXPECT_TRUE(contains(cast, "CAST-256-128, CAST-256-192, CAST-256-256")) << cast;
+    EXPECT_FALSE(contains(list.out, "CAST-128")) << list.out;
     EXPECT_TRUE(contains(aes, "ecb, cbc, cfb")) << aes;
     EXPECT_EQ(wordOf(rowOf(list.out, "DES"), 3), "56");
     EXPECT_TRUE(contains(rowOf(list.out, "3DES"), "112, 168"));

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -153,8 +154,73 @@ TEST_F(CliOutputs, SucceedingJobsReplaceTheOutputKeepingItsPermissions) {
     EXPECT_EQ(read("target"), expected);
 }
 
-// Where the system refuses, its reason is the error: an immutable output is not replaced, and no
-// temporary file can be made in an immutable folder.
+// zel gives no one more than writing the output would: run as user nobody, a file that nobody may not
+// write is refused (and named, with the reason) even in a folder everyone may write; a file nobody
+// may write, but does not own, is written in place and keeps its owner and mode; a read-only folder
+// does not stop the writing of a writable file in it. For anyone, a file with other hard links keeps
+// them, and a dangling symbolic link gets the file it names made.
+TEST_F(CliOutputs, ReplacingGivesNoMoreThanWriting) {
+    const auto expectedBytes = [this] {
+        EXPECT_EQ(zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("expected")}).exitCode, 0);
+        return read("expected");
+    }();
+    fs::create_hard_link(path("out"), path("other-link"));
+    ASSERT_EQ(zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("out")}).exitCode, 0);
+    EXPECT_EQ(read("other-link"), expectedBytes);
+    EXPECT_EQ(fs::hard_link_count(path("out")), 2u);
+    fs::create_symlink("made-by-link", path("dangling"));
+    ASSERT_EQ(zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("dangling")}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(path("dangling")));
+    EXPECT_EQ(read("made-by-link"), expectedBytes);
+
+    if (!runningAsRoot() || !haveProgram("setpriv")) GTEST_SKIP() << "running as another user needs root and setpriv";
+    ::chmod(path("").c_str(), 0755);
+    ::chmod(path("plain").c_str(), 0644);
+    fs::create_directory(path("shared"));
+    ::chmod(path("shared").c_str(), 0777);  // everyone may write the folder, no sticky bit
+    fs::create_directory(path("closed"));
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"shared/read-only", 0444, false},
+        {"shared/root-only", 0644, false},
+        {"shared/everyones", 0666, true},
+        {"closed/everyones", 0666, true},
+    };
+    for (const Case& c : cases) {
+        write(c.name, bytesOfText(kOld));
+        ASSERT_EQ(::chmod(path(c.name).c_str(), c.mode), 0);
+    }
+    ::chmod(path("closed").c_str(), 0555);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult run =
+            runProcess("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", ZEL_TOOL, "-q", "encrypt", "-c",
+                                   "aes", "-k", "k", path("plain"), path(c.name)},
+                       "/dev/null", {"TMPDIR=" + path("shared")});
+        EXPECT_EQ(run.exitCode, c.written ? 0 : 1) << run.err;
+        if (!c.written) {
+            EXPECT_EQ(run.err, "zel: " + path(c.name) + ": cannot write: Permission denied\n");
+        }
+        EXPECT_EQ(read(c.name), c.written ? expectedBytes : bytesOfText(kOld));
+        struct stat status {};
+        ASSERT_EQ(::stat(path(c.name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 0u);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+    }
+    ::chmod(path("closed").c_str(), 0755);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(path("shared"))) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"everyones", "read-only", "root-only"}));
+}
+
+// Where the system refuses, its reason is the error: an immutable output is not written, and no new
+// file can be made in an immutable folder. A writable file in such a folder is written, in place, as
+// any tool that opens it for writing writes it.
 TEST_F(CliOutputs, TheSystemsReasonNamesTheFile) {
     const ImmutableFile lockedOutput(path("out"));
     fs::create_directory(path("locked"));
@@ -162,9 +228,9 @@ TEST_F(CliOutputs, TheSystemsReasonNamesTheFile) {
     const ImmutableFile lockedFolder(path("locked"));
     if (!lockedOutput.ok() || !lockedFolder.ok()) GTEST_SKIP() << "cannot make files immutable here (it needs root)";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {path("out"), path("out") + ": Operation not permitted"},
-        {path("locked/out"), path("locked/out") + ": cannot write: Operation not permitted"},
-        {path("locked/new"), path("locked/new") + ": cannot write: Operation not permitted"},
+        {path("out"), path("out") + ": cannot write: Operation not permitted"},
+        {path("locked/new"), path("locked/new") + ": cannot write: Operation not permitted (the folder " +
+                                 path("locked") + " refuses a new file)"},
     };
     for (const auto& [output, message] : cases) {
         SCOPED_TRACE(output);
@@ -173,8 +239,11 @@ TEST_F(CliOutputs, TheSystemsReasonNamesTheFile) {
         EXPECT_TRUE(contains(run.err, message)) << run.err;
     }
     expectOutputAsItWas();
-    EXPECT_EQ(read("locked/out"), bytesOfText(kOld));
     EXPECT_FALSE(exists("locked/new"));
+    const ProcessResult inPlace = zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("locked/out")});
+    ASSERT_EQ(inPlace.exitCode, 0) << inPlace.err;
+    ASSERT_EQ(zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("expected")}).exitCode, 0);
+    EXPECT_EQ(read("locked/out"), read("expected"));
 }
 
 // A file system with no room for the result: the job fails with the system's reason, the output
@@ -187,22 +256,22 @@ TEST_F(CliOutputs, FullFileSystems) {
     ASSERT_EQ(zel({"-q", "encrypt", "-c", "aes", "-k", "k", path("plain"), path("cipher")}).exitCode, 0);
     const std::string key = " -k 'sixteen byte key' ";
     const std::string into = " " + path("small/out");
-    const std::vector<std::pair<std::string, bool>> jobs = {
-        {"encrypt -c aes" + key + path("plain") + into, true},
-        {"encrypt --buffer -c aes" + key + path("plain") + into, true},
-        {"decrypt -c aes" + key + path("cipher") + into, true},
-        {"encrypt -c rc4" + key + path("plain") + into, true},
-        {"cat " + path("plain") + " | " + ZEL_TOOL + " encrypt -c aes" + key + "-" + into, false},
+    // Every job names the cause, whether zel knew the size of its input (a pipe's it does not).
+    const std::vector<std::string> jobs = {
+        std::string(ZEL_TOOL) + " encrypt -c aes" + key + path("plain") + into,
+        std::string(ZEL_TOOL) + " encrypt --buffer -c aes" + key + path("plain") + into,
+        std::string(ZEL_TOOL) + " decrypt -c aes" + key + path("cipher") + into,
+        std::string(ZEL_TOOL) + " encrypt -c rc4" + key + path("plain") + into,
+        "cat " + path("plain") + " | " + ZEL_TOOL + " encrypt -c aes" + key + "-" + into,
+        "cat " + path("plain") + " | " + ZEL_TOOL + " encrypt -c rc4" + key + "-" + into,
     };
-    for (const auto& [job, sizeKnown] : jobs) {
+    for (const std::string& job : jobs) {
         SCOPED_TRACE(job);
-        const ProcessResult run = bash(job.rfind("cat ", 0) == 0 ? job : std::string(ZEL_TOOL) + " " + job);
+        const ProcessResult run = bash(job);
         EXPECT_EQ(run.exitCode, 1);
-        if (sizeKnown) {
-            EXPECT_TRUE(contains(run.err, path("small/out") + ": No space left on device") ||
-                        contains(run.err, path("small/out") + ": cannot write: No space left on device"))
-                << run.err;
-        }
+        EXPECT_TRUE(contains(run.err, path("small/out") + ": No space left on device") ||
+                    contains(run.err, path("small/out") + ": cannot write: No space left on device"))
+            << run.err;
         expectOutputAsItWas("small/out");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(path("small"))) left.push_back(entry.path().filename());
@@ -213,6 +282,7 @@ TEST_F(CliOutputs, FullFileSystems) {
     ASSERT_TRUE(eventually([&endless] { return endless.ended(); })) << "zel went on reading /dev/zero";
     const ProcessResult run = endless.wait();
     EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(contains(run.err, path("small/out") + ": No space left on device")) << run.err;
     expectOutputAsItWas("small/out");
 }
 
@@ -222,17 +292,17 @@ TEST_F(CliOutputs, InterruptsLeaveNothingBehind) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     const std::vector<std::string> files = listing();
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        for (bool spooled : {false, true}) {
-            SCOPED_TRACE(std::string(strsignal(signal)) + (spooled ? ", standard input copied" : ", file form"));
-            // A block cipher decrypts standard input from a copy; the file form writes beside the output.
+        for (bool piped : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (piped ? ", standard input" : ", a FIFO by name"));
+            // Either way the file form writes beside the output as the input comes.
             Child child(ZEL_TOOL,
-                        spooled ? std::vector<std::string>{"decrypt", "-c", "aes", "-k", "k", "-", path("out")}
-                                : std::vector<std::string>{"encrypt", "-c", "aes", "-k", "k", path("fifo"), path("out")},
-                        spooled ? path("fifo") : "/dev/null", {"TMPDIR=" + path("")});
+                        piped ? std::vector<std::string>{"decrypt", "-c", "aes", "-k", "k", "-", path("out")}
+                              : std::vector<std::string>{"encrypt", "-c", "aes", "-k", "k", path("fifo"), path("out")},
+                        piped ? path("fifo") : "/dev/null", {"TMPDIR=" + path("")});
             const int fifo = ::open(path("fifo").c_str(), O_WRONLY);
             ASSERT_GE(fifo, 0);
             ASSERT_EQ(::write(fifo, m_data.data(), std::size_t{1} << 20), 1 << 20);
-            ASSERT_TRUE(eventually([&] { return temporaryWithBytes(path(""), spooled ? "zel-input-" : ".out.zel-"); }))
+            ASSERT_TRUE(eventually([&] { return temporaryWithBytes(path(""), ".out.zel-"); }))
                 << "zel made no temporary file";
             ::kill(child.pid(), signal);
             const ProcessResult run = child.wait();
@@ -241,6 +311,26 @@ TEST_F(CliOutputs, InterruptsLeaveNothingBehind) {
             expectOutputAsItWas();
             EXPECT_EQ(listing(), files);
         }
+    }
+}
+
+// A signal that comes while the output is being put in place (zel sends it itself at that moment,
+// as a test asks it to) no longer ends the job: the output is replaced whole and zel says so by
+// its exit status 0, with nothing left behind.
+TEST_F(CliOutputs, InterruptsWhileTheOutputIsPutInPlace) {
+    const std::vector<std::string> files = listing();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        write("out", bytesOfText(kOld));
+        const ProcessResult run =
+            runZel({"-q", "encrypt", "-c", "rc4", "-k", "k", path("plain"), path("out")}, "/dev/null",
+                   {"TMPDIR=" + path(""), "ZEL_TEST_SIGNAL_AT_COMMIT=" + std::to_string(signal)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const ProcessResult plain = zel({"-q", "decrypt", "-c", "rc4", "-k", "k", path("out"), path("back")});
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_TRUE(read("back") == m_data) << "the output is not the whole new result";
+        fs::remove(path("back"));
+        EXPECT_EQ(listing(), files);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "CliRunner.h"
 
@@ -43,7 +45,7 @@ TEST_F(CliPipes, StandardInputAndOutputGiveTheFileFormsBytes) {
                 {"encrypt", plain, "", "file.enc"},
                 {"encrypt", "-", plain, "file.enc"},
                 {"decrypt", path("file.enc"), "", "file.dec"},
-                {"decrypt", "-", path("file.enc"), "file.dec"},  // a block cipher reads the pipe to its end first
+                {"decrypt", "-", path("file.enc"), "file.dec"},
             };
             for (const auto& c : cases) {
                 SCOPED_TRACE(std::string(c.command) + " " + c.in);
@@ -105,6 +107,73 @@ TEST_F(CliPipes, FifosAreReadByThePluginsAlone) {
             EXPECT_EQ(run.out, expected.out);
     }
     ::signal(SIGPIPE, previous);
+}
+
+// Files that grow: the size of `name` in `folder`, 0 when it is missing.
+std::uintmax_t sizeOf(const std::string& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
+
+// Standard output gets the result while standard input is still open: the first megabyte of input
+// gives its output before the writer closes the pipe, whatever standard output is (here a file, so
+// zel cannot hand its path to the plugin), block ciphers decrypting included. No byte goes into a
+// file of zel's own: TMPDIR stays empty, and a missing TMPDIR is no obstacle.
+TEST_F(CliPipes, StandardOutputStreamsAsTheInputComes) {
+    std::mt19937_64 rng(63);
+    const std::size_t half = std::size_t{1} << 20;
+    const std::string plain = write("plain", randomBytes(rng, 2 * half + 5));
+    const std::string key = " -k 'sixteen byte key' ";
+    for (const char* cipher : {"AES", "RC4"}) {
+        ASSERT_EQ(runZel({"-q", "encrypt", "-c", cipher, "-k", "sixteen byte key", plain, path("file.enc")}).exitCode, 0);
+        ASSERT_EQ(
+            runZel({"-q", "decrypt", "-c", cipher, "-k", "sixteen byte key", path("file.enc"), path("file.dec")}).exitCode,
+            0);
+        for (const auto& [command, input, expected] :
+             {std::tuple{"encrypt", plain, "file.enc"}, std::tuple{"decrypt", path("file.enc"), "file.dec"}}) {
+            SCOPED_TRACE(std::string(cipher) + " " + command);
+            std::filesystem::create_directory(path("tmp"));
+            ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+            Child child("bash", {"-c", std::string(ZEL_TOOL) + " -q " + command + " -c " + cipher + key + "- - > " + path("out")},
+                        path("fifo"), {"TMPDIR=" + path("tmp")});
+            const int fifo = ::open(path("fifo").c_str(), O_WRONLY);
+            ASSERT_GE(fifo, 0);
+            const Bytes data = read(std::filesystem::path(input).filename());
+            ASSERT_EQ(::write(fifo, data.data(), half), static_cast<ssize_t>(half));
+            bool streamed = false;
+            for (int tries = 0; tries < 6000 && !streamed; ++tries) {  // a guard against hanging, not a measure
+                streamed = sizeOf(path("out")) >= half;
+                if (!streamed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(streamed) << "only " << sizeOf(path("out")) << " bytes before the input ended";
+            EXPECT_TRUE(std::filesystem::is_empty(path("tmp")));
+            ASSERT_EQ(::write(fifo, data.data() + half, data.size() - half), static_cast<ssize_t>(data.size() - half));
+            ::close(fifo);
+            const ProcessResult run = child.wait();
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(read("out"), read(expected));
+            EXPECT_TRUE(std::filesystem::is_empty(path("tmp")));
+            std::filesystem::remove(path("fifo"));
+            std::filesystem::remove(path("out"));
+        }
+    }
+    ASSERT_EQ(runZel({"-q", "encrypt", "-c", "AES", "-k", "sixteen byte key", plain, path("aes.enc")}).exitCode, 0);
+    const ProcessResult noTemporaryFolder = runProcess(
+        "bash", {"-c", std::string(ZEL_TOOL) + " -q decrypt -c AES" + key + "- - < " + path("aes.enc")}, "/dev/null",
+        {"TMPDIR=" + path("missing")});
+    ASSERT_EQ(noTemporaryFolder.exitCode, 0) << noTemporaryFolder.err;
+}
+
+// A pipe whose length is no whole number of blocks is refused as ciphertext, at its end.
+TEST_F(CliPipes, APipeEndingInsideABlockIsNoCiphertext) {
+    const std::string odd = write("odd", Bytes(17, 1));
+    const ProcessResult run = runProcess(
+        "bash", {"-c", "cat " + odd + " | " + ZEL_TOOL + " -q decrypt -c aes -k 'sixteen byte key' - " + path("out")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(contains(run.err, "standard input is no ciphertext of the file form: it ended inside a 16-byte block"))
+        << run.err;
+    EXPECT_FALSE(exists("out"));
 }
 
 // The digest names people type, and the plugin class names, reach the same digest.

@@ -117,23 +117,6 @@ TEST(CandidateDifferential, SerpentMatchesCryptoppAndBotan) {
     compareWithPeer(cipherById("Serpent"), [](const Bytes& key) { return botan("Serpent", key); });
 }
 
-TEST(CandidateDifferential, SerpentFastPathsMatchThePortablePath) {
-    std::mt19937_64 rng(11);
-    for (std::size_t keyLength : {16u, 24u, 32u}) {
-        ZELSerpent fast(rawData(randomBytes(rng, keyLength)));
-        ZELSerpent portable(fast);
-        portable.usePortablePathOnly(true);
-        for (int mode = 1; mode <= 3; ++mode) {
-            fast.mode(mode);
-            portable.mode(mode);
-            const Bytes plain = randomBytes(rng, 16 * 37 + 5);
-            const Bytes sealed = encryptBuffer(fast, plain);
-            EXPECT_EQ(sealed, encryptBuffer(portable, plain));
-            EXPECT_EQ(decryptBuffer(fast, sealed), decryptBuffer(portable, sealed));
-        }
-    }
-}
-
 TEST(CandidateDifferential, Cast256MatchesCryptoppAndBotanWithWordsReversed) {
     compareWithPeer(cipherById("CAST256"), [](const Bytes& key) {
         return wrapWordSwapped(cryptopp<CryptoPP::CAST256>(swapWords(key.data(), key.size())));
@@ -145,36 +128,6 @@ TEST(CandidateDifferential, Cast256MatchesCryptoppAndBotanWithWordsReversed) {
 
 TEST(CandidateDifferential, SaferPlusMatchesLibtomcrypt) {
     compareWithPeer(cipherById("SaferPlus"), tomcryptSaferPlus);
-}
-
-// Every implementation the processor offers against the portable one, in every key size and mode,
-// on lengths that reach each batch size of the fast paths (16 and 4 blocks, 1 to 3 left over).
-TEST(CandidateDifferential, SaferPlusImplementationsMatchThePortablePath) {
-    using Implementation = ZELSaferPlus::Implementation;
-    std::mt19937_64 rng(17);
-    ASSERT_TRUE(ZELSaferPlus::isImplementationAvailable(Implementation::portable));
-    for (Implementation implementation : {Implementation::sse41, Implementation::avx512vbmi}) {
-        if (!ZELSaferPlus::isImplementationAvailable(implementation)) continue;
-        for (std::size_t keyLength : {16u, 24u, 32u}) {
-            ZELSaferPlus fast(rawData(randomBytes(rng, keyLength)));
-            ZELSaferPlus portable(fast);
-            ASSERT_TRUE(fast.useImplementation(implementation));
-            ASSERT_TRUE(portable.useImplementation(Implementation::portable));
-            for (int mode = 1; mode <= 3; ++mode) {
-                fast.mode(mode);
-                portable.mode(mode);
-                for (std::size_t length : {5u, 16u * 3 + 1, 16u * 5, 16u * (16 * 2 + 4 + 3) + 9}) {
-                    SCOPED_TRACE("implementation " + std::to_string(static_cast<int>(implementation)) +
-                                 " key " + std::to_string(keyLength) + " mode " + std::to_string(mode) +
-                                 " length " + std::to_string(length));
-                    const Bytes plain = randomBytes(rng, length);
-                    const Bytes sealed = encryptBuffer(fast, plain);
-                    EXPECT_EQ(toHex(sealed), toHex(encryptBuffer(portable, plain)));
-                    EXPECT_EQ(toHex(decryptBuffer(fast, sealed)), toHex(decryptBuffer(portable, sealed)));
-                }
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The fifteen checksums: check values and empty values of every variant (one table), the vector
+// The fifteen checksums: the engine's catalogue (check values, parameters, names), the vector
 // file, buffer and stream forms, a bit-by-bit reference CRC against the table-driven and accelerated
 // paths, Adler-32 against a byte-by-byte reference and zlib, and the object behaviour of the classes.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "ZELCRC.h"
+#include "ZELChecksumCatalogue.h"
 #include "ZELUtils.h"
 #include "digest/internal/ZELChecksumKernels.h"
 #include "internal/ZELCpuFeatures.h"
@@ -40,48 +41,83 @@ std::uint64_t onStream(const ZELObject& c, const Bytes& data) {
     return checksumValue(c, stream);
 }
 
-// One row per variant: the module's selector, the class, its width, its check value and what an empty
-// stream gives (the initial remainder, reflected when the variant reflects, XOR the final value).
-struct Variant {
-    int selector;
-    const char* className;
-    std::uint32_t width;
-    std::uint64_t checkValue;
-    std::uint64_t emptyStream;
+// What an empty stream gives: the initial remainder, reflected when the variant reflects, XOR the
+// final value (Adler-32: 1). An empty buffer gives 0 (Adler-32: 1).
+std::uint64_t emptyStreamValue(const ChecksumEntry& entry) {
+    if (!entry.isCRC) return 1;
+    const std::uint64_t initial =
+        entry.reflected ? internal::reflectBits(entry.initialRemainder, entry.width) : entry.initialRemainder;
+    const std::uint64_t mask = entry.width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << entry.width) - 1;
+    return (initial ^ entry.finalXorValue) & mask;
+}
+
+// The parameters a checksum object reports, as the catalogue states them.
+struct Reported {
+    std::uint64_t polynomial, initialRemainder, finalXorValue;
+    bool reflected;
 };
 
-const Variant kVariants[] = {
-    {1, "ZELCRC8_CCITT", 8, 0x20, 0},
-    {2, "ZELCRC8_CCITT_Rev", 8, 0x20, 0},
-    {3, "ZELCRC16", 16, 0xBB3D, 0},
-    {4, "ZELCRC16_Rev", 16, 0xAFAD, 0},
-    {5, "ZELCRC16_Arc", 16, 0xFEE8, 0},
-    {6, "ZELCRC16_CCITT", 16, 0x29B1, 0xFFFF},
-    {7, "ZELCRCZModem", 16, 0x31C3, 0},
-    {8, "ZELCRCKermit16", 16, 0x0C73, 0},
-    {9, "ZELCRC16_LHA", 16, 0x779E, 0},
-    {10, "ZELCRC32", 32, 0xCBF43926, 0},
-    {11, "ZELCRC32_Rev", 32, 0x74EDF7BF, 0},
-    {12, "ZELCRC_BZIP2", 32, 0xFC891918, 0},
-    {13, "ZELCRC_JamCRC", 32, 0x340BC6D9, 0xFFFFFFFF},
-    {14, "ZELCRC64", 64, 0x62EC59E3F1A4F00A, 0},
-    {15, "ZELADLER32", 32, 0x091E01DE, 1},
-};
+template <typename T>
+bool reportedAs(const ZELObject& object, Reported& out) {
+    const auto* c = dynamic_cast<const ZELCRC<T>*>(&object);
+    if (c == nullptr) return false;
+    out = {c->_mPolynomial(), c->_mInitialRemainder(), c->_mFinalXorValue(), c->reflectionRequired()};
+    return true;
+}
 
-TEST(Checksum_Variants, CheckValuesAndEmptyValuesOnBuffersAndStreams) {
-    for (const Variant& v : kVariants) {
-        SCOPED_TRACE(v.className);
-        const auto c = checksum(v.selector);
+Reported reported(const ZELObject& object) {
+    Reported r{};
+    reportedAs<std::uint8_t>(object, r) || reportedAs<std::uint16_t>(object, r) ||
+        reportedAs<std::uint32_t>(object, r) || reportedAs<std::uint64_t>(object, r);
+    return r;
+}
+
+TEST(Checksum_Variants, EveryCatalogueEntryIsItsClassWithItsCheckValue) {
+    std::int32_t selector = 0;
+    for (const ChecksumEntry& entry : checksumCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.selector, ++selector);
+        const auto c = checksum(entry.selector);
         ASSERT_NE(c, nullptr);
-        EXPECT_STREQ(c->className(), v.className);
+        EXPECT_STREQ(c->className(), entry.className);
         EXPECT_TRUE(c->isValid());
-        EXPECT_EQ(checksumWidth(*c), v.width);
-        EXPECT_EQ(checksumCheckValue(*c), v.checkValue);
-        EXPECT_EQ(onBuffer(*c, kCheckInput), v.checkValue);
-        EXPECT_EQ(onStream(*c, kCheckInput), v.checkValue);
-        EXPECT_EQ(onBuffer(*c, {}), v.selector == 15 ? 1u : 0u);
-        EXPECT_EQ(onStream(*c, {}), v.emptyStream);
+        EXPECT_EQ(checksumWidth(*c), entry.width);
+        EXPECT_EQ(checksumCheckValue(*c), entry.check);
+        EXPECT_EQ(onBuffer(*c, kCheckInput), entry.check);
+        EXPECT_EQ(onStream(*c, kCheckInput), entry.check);
+        EXPECT_EQ(onBuffer(*c, {}), entry.isCRC ? 0u : 1u);
+        EXPECT_EQ(onStream(*c, {}), emptyStreamValue(entry));
+        if (!entry.isCRC) continue;
+        const Reported r = reported(*c);
+        EXPECT_EQ(r.polynomial, entry.polynomial);
+        EXPECT_EQ(r.initialRemainder, entry.initialRemainder);
+        EXPECT_EQ(r.finalXorValue, entry.finalXorValue);
+        EXPECT_EQ(r.reflected, entry.reflected);
     }
+    EXPECT_EQ(selector, 15);
+}
+
+// The names people type, in any case and with or without separators.
+TEST(Checksum_Variants, NamesFindTheirEntry) {
+    const std::pair<const char*, std::int32_t> found[] = {
+        {"crc_32", 10},     {"CRC_32", 10},         {"crc32", 10},        {"CRC-32", 10},
+        {"10", 10},         {"adler32", 15},        {"crc_adler_32", 15}, {"Adler-32", 15},
+        {"crc-16", 3},      {"CRC-16/ARC", 3},      {"crc-64/we", 14},    {"bzip2", 12},
+        {"crc_ccitt_8", 1}, {"CRC-16/IBM-3740", 6}, {" crc 32 ", 10},
+    };
+    for (const auto& [text, selector] : found) {
+        SCOPED_TRACE(text);
+        const ChecksumEntry* entry = findChecksumEntry(text);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->selector, selector);
+    }
+    for (const char* text : {"", "-", "crc33", "0", "16", "crc_32x", "sha256"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(findChecksumEntry(text), nullptr);
+    }
+    EXPECT_EQ(checksumEntry(0), nullptr);
+    EXPECT_EQ(checksumEntry(16), nullptr);
+    EXPECT_STREQ(checksumEntry(7)->name, "crc_zmodem");
 }
 
 TEST(Checksum_Variants, SelectorsOutsideTheTableMakeNothing) {
@@ -98,8 +134,8 @@ TEST(Checksum_Vectors, CrcVec) {
     std::size_t checked = 0;
     for (const auto& section : readVectorFile("checksum/crc.vec")) {
         std::unique_ptr<ZELObject> c;
-        for (const Variant& v : kVariants)
-            if (section.name == v.className) c = checksum(v.selector);
+        for (const ChecksumEntry& entry : checksumCatalogue())
+            if (section.name == entry.className) c = checksum(entry.selector);
         ASSERT_NE(c, nullptr) << "no checksum named " << section.name;
         for (const auto& vector : section.vectors) {
             const Bytes in = fromHex(vector.at("In"));
@@ -286,10 +322,10 @@ TEST(Checksum_Streams, AFileAndABufferWithTheSameBytesAgree) {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     }
-    for (const Variant& v : kVariants) {
-        const auto c = checksum(v.selector);
+    for (const ChecksumEntry& entry : checksumCatalogue()) {
+        const auto c = checksum(entry.selector);
         std::ifstream in(path, std::ios::binary);
-        EXPECT_EQ(checksumValue(*c, in), onBuffer(*c, data)) << v.className;
+        EXPECT_EQ(checksumValue(*c, in), onBuffer(*c, data)) << entry.className;
     }
     std::remove(path.c_str());
 }

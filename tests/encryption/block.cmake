@@ -5,3 +5,9 @@ zel_add_test(NAME standard_block_ciphers_test
   PEERS
   PEER_SRCS StandardBlockDifferentialTest.cpp StandardBlockPeers.cpp BlockCipherPeers.cpp
   LABELS kat)
+# Every implementation of every algorithm that has several against the portable one; once more with
+# the environment switch that starts them all portable.
+zel_add_test(NAME encryption_fast_paths_test SRCS FastPathTest.cpp)
+add_test(NAME encryption_fast_paths_portable_test
+  COMMAND encryption_fast_paths_test --gtest_filter=FastPaths.EnvironmentSwitchStartsEveryAlgorithmPortable)
+set_tests_properties(encryption_fast_paths_portable_test PROPERTIES ENVIRONMENT ZEL_PORTABLE_PATHS=1)

@@ -69,6 +69,21 @@ double farthestFromCurve(const Contour& contour, const Coordinates& control) {
     return worst;
 }
 
+// Whether every point lies within `margin` units of the box of the control points.
+bool withinTheBox(const Contour& contour, const Coordinates& control, float margin = 1) {
+    float minX = control[0].first, maxX = minX, minY = control[0].second, maxY = minY;
+    for (const auto& [x, y] : control) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    for (const Point& p : contour)
+        if (p.x() < minX - margin || p.x() > maxX + margin || p.y() < minY - margin || p.y() > maxY + margin)
+            return false;
+    return true;
+}
+
 bool holds(const Contour& contour, std::pair<float, float> point) {
     return contour.indexOf(Point(point.first, point.second)) >= 0;
 }
@@ -187,4 +202,52 @@ TEST(ZELBezier_Spline, ThroughTheSourcePoints) {
             EXPECT_LE(nearest, 1.5) << "trial " << trial << " point (" << p.x() << ", " << p.y() << ")";
         }
     }
+}
+
+// Curves whose cut points suffer cancellation (control points close together in x far from the
+// origin, a divisor x1 - x0 near 0): they end, inside their control points' box, with as few
+// points as the same shapes near the origin.
+TEST(ZELBezier_Curves, CutsStayInsideTheControlPointsBox) {
+    const Coordinates steep{{908, 0.5f}, {907.99994f, 482}, {908, -248.5f}};
+    const Contour q = quadratic(908, 0.5f, 907.99994f, 482, 908, -248.5f);
+    EXPECT_TRUE(withinTheBox(q, steep));
+    EXPECT_LE(q.count(), 2000);
+
+    const Coordinates far{{1069165.75f, 0.5f}, {1069166.25f, 0.50000006f}, {1069166.25f, 1}, {1069166.25f, 9}};
+    const Coordinates near{{-0.25f, 0.5f}, {0.25f, 0.50000006f}, {0.25f, 1}, {0.25f, 9}};
+    // The spline's own control points, which the solver derives from the points it passes through,
+    // may lie a little beyond them: its points stay within two units of the source's box.
+    const std::unique_ptr<Contour> farSpline(bezierQuadraticSpline(contourOf(far, false)));
+    const std::unique_ptr<Contour> nearSpline(bezierQuadraticSpline(contourOf(near, false)));
+    EXPECT_TRUE(withinTheBox(*farSpline, far, 2));
+    EXPECT_TRUE(withinTheBox(*nearSpline, near, 2));
+    EXPECT_EQ(farSpline->count(), nearSpline->count());
+
+    // Random curves with fractional control points within 1000 units of the origin.
+    std::mt19937 rng(30);
+    std::uniform_real_distribution<float> coordinate(-1000, 1000), nudge(-0.001f, 0.001f);
+    for (int trial = 0; trial < 300; ++trial) {
+        Coordinates control;
+        for (int i = 0; i < 4; ++i) control.emplace_back(coordinate(rng), coordinate(rng));
+        if (trial % 2 == 0) control[1].first = control[0].first + nudge(rng);  // a divisor near 0
+        const Coordinates three(control.begin(), control.begin() + 3);
+        const Contour q3 = quadratic(three[0].first, three[0].second, three[1].first, three[1].second,
+                                     three[2].first, three[2].second);
+        const Contour c = cubic(control);
+        EXPECT_TRUE(withinTheBox(q3, three)) << trial;
+        EXPECT_TRUE(withinTheBox(c, control)) << trial;
+    }
+}
+
+// A curve whose points would number more than the limit is refused whole: nothing appended, and
+// paramErr on the contour.
+TEST(ZELBezier_Curves, CurvesBeyondThePointLimitAreRefused) {
+    Contour contour;
+    contour.appendPoint(1, 1);
+    _bezierQuadraticCurve(contour, -8e6f, 0, 0, 8e6f, 8e6f, -8e6f);
+    EXPECT_EQ(contour.count(), 1);
+    EXPECT_EQ(contour.error(), paramErr);
+    bezierCubicCurve(contour, Point(-8e6f, 0), Point(0, 8e6f), Point(4e6f, -8e6f), Point(8e6f, 8e6f));
+    EXPECT_EQ(contour.count(), 1);
+    EXPECT_EQ(contour.error(), paramErr);
 }

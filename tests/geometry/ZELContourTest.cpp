@@ -86,6 +86,20 @@ TEST(ZELContour_Segment, RefusedSpans) {
     EXPECT_EQ(coordinatesOf(endless), (Coordinates{{0, 0}}));
 }
 
+// A segment of more points than a construction may make is refused before anything is allocated;
+// one of a few hundred thousand points is made.
+TEST(ZELContour_Segment, SpansBeyondThePointLimitAreRefused) {
+    const float limit = static_cast<float>(ZEL::ZELGeometry2D::kMaxConstructionPoints);
+    for (const float end : {9e18f, limit}) {
+        const Contour refused(Point(0, 0), Point(end, 0));
+        EXPECT_EQ(refused.count(), 0) << end;
+        EXPECT_EQ(refused.error(), paramErr) << end;
+    }
+    const Contour made(Point(0, 0), Point(0, 300000));
+    EXPECT_EQ(made.count(), 300001);
+    EXPECT_EQ(made.error(), noErr);
+}
+
 TEST(ZELContour_Circle, SmallCircles) {
     std::unique_ptr<Contour> one(Contour::createCircle(Point(10, 10), 1));
     EXPECT_EQ(coordinatesOf(*one), (Coordinates{{11, 10}, {10, 11}, {9, 10}, {10, 9}}));
@@ -178,6 +192,27 @@ TEST(ZELContour_Ellipse, RectangleForm) {
     EXPECT_TRUE(large->isPointInShape(Point(10, 25.5f)));
 }
 
+// Ellipses of fractional radii end, inside their box, for every radius of a grid; among them those
+// whose error stalled between its two thresholds.
+TEST(ZELContour_Ellipse, FractionalRadiiEnd) {
+    for (int tenthsA = 1; tenthsA <= 40; ++tenthsA) {
+        for (int tenthsB = 1; tenthsB <= 40; ++tenthsB) {
+            const float a = tenthsA * 0.3f + 0.05f, b = tenthsB * 0.5f + 0.05f;
+            std::unique_ptr<Contour> ellipse(Contour::createEllipse(Point(0, 0), a, b));
+            ASSERT_GT(ellipse->count(), 0) << a << " " << b;
+            for (const Point& p : *ellipse) {
+                ASSERT_LE(std::fabs(p.x()), a + 1) << a << " " << b;
+                ASSERT_LE(std::fabs(p.y()), b + 1) << a << " " << b;
+            }
+        }
+    }
+    for (const auto& [a, b] : {std::pair{1.25f, 20.0f}, std::pair{1.1f, 15.0f}, std::pair{1.2f, 20.0f}}) {
+        std::unique_ptr<Contour> ellipse(Contour::createEllipse(Point(0, 0), a, b));
+        EXPECT_GT(ellipse->count(), 0);
+        EXPECT_LE(ellipse->count(), 4 * static_cast<std::int64_t>(a + b + 2)) << a << " " << b;
+    }
+}
+
 TEST(ZELContour_Figures, EmptyAndRefusedSizes) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -196,6 +231,10 @@ TEST(ZELContour_Figures, EmptyAndRefusedSizes) {
         {"circle beyond float's whole numbers", Contour::createCircle(Point(1, 1), 3e7f), paramErr},
         {"ellipse of infinite a", Contour::createEllipse(Point(1, 1), inf, 2), paramErr},
         {"ellipse in a rectangle far out", Contour::createEllipse(ZELRect<float>(1e8f, 0, 10, 10)), paramErr},
+        // Figures of more points than a construction may make.
+        {"circle of radius 2^24 - 1", Contour::createCircle(Point(0, 0), 16777215), paramErr},
+        {"ellipse of radii 3e6 and 8e6", Contour::createEllipse(Point(0, 0), 3e6f, 8e6f), paramErr},
+        {"ellipse in a rectangle of 1e7 by 1e7", Contour::createEllipse(ZELRect<float>(0, 0, 1e7f, 1e7f)), paramErr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Contour> contour(c.contour);

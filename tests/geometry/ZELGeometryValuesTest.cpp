@@ -160,8 +160,9 @@ TEST(Geometry_Point, DistanceSlopeInterceptMidpoint) {
     // The midpoint of equal points is the point also where the sum would overflow.
     const Point far(3e38f, -3e38f);
     EXPECT_EQ(far.midPoint(Point(3e38f, -3e38f)).x(), 3e38f);
-    // A point of another class is never equal: the exact formulas run.
-    EXPECT_TRUE(std::isnan(Point(1, 1).slope(OtherPoint(1, 1))));
+    // A point of another class (as a host point's adapter is) at the same position meets it.
+    EXPECT_EQ(Point(1, 1).slope(OtherPoint(1, 1)), 0.0);
+    EXPECT_EQ(Point(1, 1).distance(OtherPoint(1, 1)), 0.0);
 }
 
 TEST(Geometry_Point, WideningAssignmentKeepsIdentity) {
@@ -283,7 +284,8 @@ TEST(Geometry_Line, DegenerateLine) {
     EXPECT_EQ(center.y(), 4);
     EXPECT_TRUE(line.isPointInShape(Point(3, 4)));
     EXPECT_FALSE(line.isPointInShape(Point(3, 4.5f)));
-    EXPECT_FALSE(line.isPointInShape(OtherPoint(3, 4)));  // not equal: another class
+    EXPECT_TRUE(line.isPointInShape(OtherPoint(3, 4)));  // another class, the same position
+    EXPECT_FALSE(line.isPointInShape(OtherPoint(3, 5)));
     line.move(1, -1);
     EXPECT_EQ(line.p1().x(), 4);
     EXPECT_EQ(line.p2().y(), 3);

@@ -61,6 +61,17 @@ TEST(Declaration_Method, ExtendsAssignsAndArrays) {
     EXPECT_TRUE(make.result->isArray);
 }
 
+TEST(Declaration_Method, ByRefOptionalParamArrayAndQualifiedTypes) {
+    const MethodDecl grow = method("grow(ByRef r as REALbasic.Rect, Optional by as Integer, ParamArray more as Double)");
+    ASSERT_EQ(grow.params.size(), 3u);
+    EXPECT_TRUE(grow.params[0].byRef);
+    EXPECT_EQ(grow.params[0].type.name, "REALbasic.Rect");
+    EXPECT_TRUE(grow.params[1].optional);
+    EXPECT_FALSE(grow.params[1].defaultValue.has_value());
+    EXPECT_TRUE(grow.params[2].paramArray);
+    EXPECT_FALSE(grow.params[0].optional || grow.params[0].paramArray || grow.params[2].byRef);
+}
+
 TEST(Declaration_Method, Defaults) {
     const MethodDecl buffer = method("Constructor(size as UInt64=0)");
     ASSERT_TRUE(buffer.params[0].defaultValue.has_value());
@@ -99,7 +110,10 @@ TEST(Declaration_Method, FaultsAreNamed) {
         {"frob(assigns a as Integer) as Integer", "has no result"},
         {"frob(a as Integer = 1, b as Integer)", "parameter \"b\" needs a default"},
         {"frob(a as Integer, A as Double)", "parameter \"A\" is declared twice"},
-        {"frob(ByRef a as Integer)", "\"ByRef\" parameters are not supported"},
+        {"frob(ByRef byref a as Integer)", "\"byref\" given twice"},
+        {"frob(ParamArray a as Integer, b as Integer)", "\"paramarray\" is allowed on the last parameter only"},
+        {"frob(Optional a as Integer, b as Integer)", "parameter \"b\" needs a default"},
+        {"frob(a as REALbasic.)", "expected a type name after \".\""},
         {"frob(s as String = \"open)", "unterminated string"},
         {"frob(a as Integer = )", "expected a value"},
         {"frob(a as Integer = 99999999999999999999)", "malformed number"},

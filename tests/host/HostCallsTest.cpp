@@ -103,7 +103,7 @@ TEST_F(HostCalls, PropertiesSharingAccessorsByParam) {
 TEST_F(HostCalls, OverloadsAreChosenByArgumentType) {
     const Value c = counter(1);
     const Value n = c.call("add", {2});
-    EXPECT_EQ(n.type(), ValueType::Int32);
+    EXPECT_EQ(n.type(), ValueType::Int64);  // Integer is 64 bits wide
     EXPECT_EQ(n.asInt(), 3);
     const Value x = c.call("add", {0.5});
     EXPECT_EQ(x.type(), ValueType::Double);
@@ -221,6 +221,8 @@ TEST_F(HostCalls, EveryDeclaredTypeCrossesUnchanged) {
         {"echoInt16", Value(std::int16_t{INT16_MIN})},
         {"echoInt32", Value(INT32_MIN)},
         {"echoInt32", Value(INT32_MAX)},
+        {"echoInteger", Value(std::int64_t{INT64_MIN})},
+        {"echoInteger", Value(std::int64_t{1} << 40)},
         {"echoInt64", Value(std::int64_t{INT64_MIN})},
         {"echoUInt8", Value(std::uint8_t{UINT8_MAX})},
         {"echoUInt16", Value(std::uint16_t{UINT16_MAX})},

@@ -109,13 +109,13 @@ TEST(HostLoading, EachFaultyRecordIsRefusedWithItsReason) {
         "\"TKBNoSuchType\"",
         "module \"TKBModule\": cannot parse constant declaration \"kBroken = \": expected a value at column "
         "11",
-        "class \"TKBOldVersion\": definition version 11, expected 12",
+        "class \"TKBOldVersion\": definition version 9, the host reads versions 10 to 15",
         "class \"TKBUnbound\": method \"unbound() as Integer\": no function is bound to it",
         "class \"TKBTwice\": method \"TWICE(b as integer) as Double\" has the same parameters as \"twice(a "
         "as "
         "Integer) as Integer\"",
-        "class \"TKBBadProperty\": cannot parse property declaration \"size as\": expected a type name after "
-        "\"as\" at column 8",
+        "class \"TKBBadProperty\": a property row without a name or a type",
+        "class \"TKBBadField\": property \"far as Int64\": field offset 4 lies outside the 8-byte data block",
     };
     ASSERT_EQ(host.problems().size(), expected.size()) << ::testing::PrintToString(host.problems());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -135,15 +135,17 @@ TEST(HostLoading, LibrariesThatAreNoPluginsAreReported) {
     EXPECT_TRUE(host.plugins().empty());
 }
 
-TEST(HostLoadingDeathTest, LoadingAPluginTwiceTripsTheGlueAssertion) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_DEATH(
-        {
-            Host host;
-            host.load(TESTKIT_PLUGIN);
-            host.load(TESTKIT_PLUGIN);
-        },
-        "Assertion `!gResolver && \"Plugin loaded twice\\?\"' failed");
+// The published glue has no guard against a second REALPluginMain: the plugin registers its
+// records again, and the host refuses every one by name.
+TEST(HostLoading, LoadingAPluginTwiceRefusesTheSecondRegistrations) {
+    Host host;
+    ASSERT_TRUE(host.load(TESTKIT_PLUGIN));
+    EXPECT_FALSE(host.load(TESTKIT_PLUGIN));
+    ASSERT_FALSE(host.problems().empty());
+    EXPECT_EQ(host.problems()[0],
+              "libhost_testkit.so: interface \"TKDescribable\": the name is already registered as interface "
+              "\"TKDescribable\" (libhost_testkit.so)");
+    EXPECT_EQ(host.create("TKCounter", {3}).get("count").asInt(), 3);  // the first registration stands
 }
 
 TEST(HostLoading, AHostUnloadsItsPluginsSoTheNextCanLoadThemAgain) {

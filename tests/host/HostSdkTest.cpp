@@ -70,7 +70,7 @@ TEST_F(HostSdk, NewInstanceByReferenceAndByName) {
         const Value made = probe(form, {"TKCounter"});
         EXPECT_EQ(made.className(), "TKCounter") << form;
         EXPECT_EQ(made.get("step").asInt(), 1) << form;  // class constructors ran
-        EXPECT_EQ(made.get("id").asInt(), 0) << form;    // the Constructor method did not
+        EXPECT_NE(made.get("id").asInt(), 0) << form;    // and so did Constructor(), as New runs it
         EXPECT_EQ(made.refCount(), 1) << form;           // the one reference the caller got
         EXPECT_TRUE(probe(form, {"TKDescribable"}).isNil()) << form;
         EXPECT_TRUE(probe(form, {"NoSuchClass"}).isNil()) << form;
@@ -265,15 +265,17 @@ TEST_F(HostSdk, ArraysMadeAndReadByThePlugin) {
 
     EXPECT_TRUE(probe("storeInArray", {counters, 0, host.create("TKCounter", {9})}).asBool());
     EXPECT_EQ(counters.elements()[0].get("count").asInt(), 9);
-    EXPECT_FALSE(probe("storeInArray", {counters, 3, Value()}).asBool());  // out of range: no violation
+    EXPECT_TRUE(probe("storeInArray", {counters, 3, Value()}).isNil());  // out of range: raised, no violation
+    EXPECT_EQ(host.lastException(), "OutOfBoundsException");
+    EXPECT_TRUE(host.violations().empty());
 }
 
 TEST_F(HostSdk, ArrayKindAndClassMismatchesAreViolations) {
     EXPECT_FALSE(probe("readIntegersAsDoubles", {host.array("Integer", {1})}).asBool());
-    EXPECT_EQ(newViolation(), "REALGetArrayValue: value kind 3 does not match the declared type Integer");
+    EXPECT_EQ(newViolation(), "array get procedure: the array holds Integer");
     const Value typed = host.array("TKCounter", {host.create("TKCounter")});
     EXPECT_FALSE(probe("storeInArray", {typed, 0, host.memoryBlock({1})}).asBool());
-    EXPECT_EQ(newViolation(), "REALSetArrayValue: a MemoryBlock in an array of TKCounter");
+    EXPECT_EQ(newViolation(), "array set: a MemoryBlock in an array of TKCounter");
     EXPECT_TRUE(probe("storeInArray", {probe("makeCounters", {1}), 0, host.memoryBlock({1})}).asBool());
 }
 
@@ -296,14 +298,17 @@ TEST_F(HostSdk, PropertiesByName) {
 
 TEST_F(HostSdk, PropertyKindMismatchesAreViolations) {
     const Value block = host.memoryBlock({1, 2});
-    EXPECT_FALSE(probe("readSizeAsInt64", {block}).asBool());
-    EXPECT_EQ(newViolation(),
-              "REALGetPropValue(\"Size\"): value kind 2 does not match the declared type Integer");
+    EXPECT_FALSE(probe("readSizeAsString", {block}).asBool());
+    EXPECT_EQ(newViolation(), "REALGetPropValueString(\"Size\"): the property is Integer");
     EXPECT_FALSE(probe("setIntegerProperty", {block, "Size", 5}).asBool());
-    EXPECT_EQ(newViolation(), "REALSetPropValue(\"Size\"): the property is read-only");
-    EXPECT_FALSE(probe("setIntegerProperty", {host.date(0), "TotalSeconds", 5}).asBool());
-    EXPECT_EQ(newViolation(),
-              "REALSetPropValue(\"TotalSeconds\"): value kind 1 does not match the declared type Double");
+    EXPECT_EQ(newViolation(), "REALSetPropValueInteger(\"Size\"): the property is read-only");
+    const Value exception = host.create("RuntimeException");
+    EXPECT_FALSE(probe("setIntegerProperty", {exception, "Message", 5}).asBool());
+    EXPECT_EQ(newViolation(), "REALSetPropValueInteger(\"Message\"): the property is String");
+    // Numbers convert between widths, as an assignment in the language converts them.
+    const Value date = host.date(0);
+    EXPECT_TRUE(probe("setIntegerProperty", {date, "TotalSeconds", 5}).asBool());
+    EXPECT_DOUBLE_EQ(date.get("TotalSeconds").asDouble(), 5.0);
 }
 
 // ---- memory blocks through methods loaded by declaration -------------------------------------------
@@ -332,7 +337,8 @@ TEST_F(HostSdk, LoadObjectMethodMatchesDeclarationsStructurally) {
     } cases[] = {
         {&block, "Constructor(bytes as integer)", true},
         {&block, "constructor( BYTES as INTEGER )", true},
-        {&block, "Constructor(n as Int32)", true},  // Integer is Int32
+        {&block, "Constructor(n as Int64)", true},  // Integer is Int64
+        {&block, "Constructor(n as Int32)", false},
         {&block, "Constructor(bytes as double)", false},
         {&block, "Operator_Convert() as Ptr", true},
         {&block, "Operator_Convert() as String", false},
@@ -355,7 +361,8 @@ TEST_F(HostSdk, LoadObjectMethodMatchesDeclarationsStructurally) {
 
 TEST_F(HostSdk, FrameworkFunctions) {
     for (const char* declaration : {"VarType(v as variant) as integer", "Chr(char as integer) as string",
-                                    "MsgBox(msg as string)", "vartype(x as Variant) as Int32"}) {
+                                    "MsgBox(msg as string)", "vartype(x as Variant) as Int64",
+                                    "LenB(s as String) as Integer"}) {
         EXPECT_TRUE(probe("hasFrameworkMethod", {declaration}).asBool()) << declaration;
     }
     EXPECT_FALSE(probe("hasFrameworkMethod", {"Chr(char as integer) as integer"}).asBool());

@@ -24,6 +24,9 @@ check() {  # what the command printed, against sha256sum's line
 }
 check "${emulator[@]}" "$work/consumer/consumer" "$work/data"
 check "${emulator[@]}" "$work/prefix/bin/zel" digest -a sha256 "$work/data"
+for name in ZELFoundation ZELCipherKit ZELMediaKit; do  # the packages for the host's IDE
+  [ -s "$work/prefix/share/zel/plugins/$name.xojo_plugin" ] || { echo "no $name.xojo_plugin installed" >&2; exit 1; }
+done
 
 mv "$work/prefix" "$work/moved"
 check "${emulator[@]}" "$work/moved/bin/zel" digest -a sha256 "$work/data"

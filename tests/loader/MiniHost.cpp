@@ -17,18 +17,18 @@ namespace {
 
 // ---- instances ----------------------------------------------------------------------------------
 
-// The host's part of every instance, inside its first kREALInstanceHeaderSize bytes.
+// The host's part of every instance, inside its first kInstanceHeaderSize bytes.
 struct Header {
     const HostClass* hostClass;
     std::int32_t references;
     std::uint32_t size;
 };
-static_assert(sizeof(Header) <= kREALInstanceHeaderSize, "the header fits the host's part");
+static_assert(sizeof(Header) <= kInstanceHeaderSize, "the header fits the host's part");
 
 // The data of a built-in MemoryBlock: bytes it owns, or bytes it refers to.
 struct BlockData {
     char* bytes;
-    std::int32_t size;
+    RBInteger size;
     bool owned;
 };
 
@@ -60,12 +60,12 @@ bool isA(const HostClass* hostClass, const HostClass* wanted) {
 BlockData* blockOf(REALobject object) {
     const HostClass* memoryBlock = MiniHost::current().findClass("MemoryBlock");
     if (object == nullptr || headerOf(object)->hostClass != memoryBlock) return nullptr;
-    return reinterpret_cast<BlockData*>(reinterpret_cast<char*>(object) + kREALInstanceHeaderSize);
+    return reinterpret_cast<BlockData*>(reinterpret_cast<char*>(object) + memoryBlock->dataOffset);
 }
 
-// ---- host functions -----------------------------------------------------------------------------
+// ---- host functions, with the signatures HostSDK/HostFunctions.def gives them ------------------
 
-void hostRegisterVersion(std::int32_t version) { MiniHost::current().reportVersion(version); }
+void hostRegisterVersion(int version) { MiniHost::current().reportVersion(version); }
 void hostRegisterClass(REALclassDefinition* definition) { MiniHost::current().registerClass(definition); }
 void hostRegisterModule(REALmoduleDefinition* definition) { MiniHost::current().registerModule(definition); }
 void hostRegisterInterface(REALinterfaceDefinition* definition) { MiniHost::current().registerInterface(definition); }
@@ -75,7 +75,7 @@ REALclassRef hostGetClassRef(const char* name) {
         const_cast<HostClass*>(name == nullptr ? nullptr : MiniHost::current().findClass(name)));
 }
 
-REALobject hostNewInstanceWithClass(REALclassRef reference) {
+REALobject hostCreateInstance(REALclassRef reference) {
     const auto* hostClass = reinterpret_cast<const HostClass*>(reference);
     return hostClass == nullptr ? nullptr : MiniHost::current().newInstance(hostClass->name);
 }
@@ -84,21 +84,15 @@ REALobject hostNewInstanceWithName(const char* name) {
     return name == nullptr ? nullptr : MiniHost::current().newInstance(name);
 }
 
-void* hostGetClassData(REALobject instance, REALclassDefinition* definition) {
-    if (instance == nullptr || definition == nullptr) return nullptr;
-    if (definition->dataOffset + definition->dataSize > headerOf(instance)->size) return nullptr;
-    return reinterpret_cast<char*>(instance) + definition->dataOffset;
-}
-
 void* hostGetPluginData(REALobject instance, REALclassRef reference) {
     const auto* hostClass = reinterpret_cast<const HostClass*>(reference);
     if (instance == nullptr || hostClass == nullptr || hostClass->definition == nullptr ||
         !isA(headerOf(instance)->hostClass, hostClass))
         return nullptr;
-    return reinterpret_cast<char*>(instance) + hostClass->definition->dataOffset;
+    return reinterpret_cast<char*>(instance) + hostClass->dataOffset;
 }
 
-bool hostObjectIsA(REALobject instance, REALclassRef reference) {
+RBBoolean hostObjectIsA(REALobject instance, REALclassRef reference) {
     const auto* wanted = reinterpret_cast<const HostClass*>(reference);
     if (instance == nullptr || wanted == nullptr) return false;
     for (const HostClass* c = headerOf(instance)->hostClass; c != nullptr; c = c->super) {
@@ -116,19 +110,20 @@ void hostLockObject(REALobject instance) {
 
 void hostUnlockObject(REALobject instance) { MiniHost::current().release(instance); }
 
-REALstring hostBuildString(const char* data, std::int32_t length, std::uint32_t encoding) {
+REALstring hostBuildStringWithEncoding(const char* data, int length, std::uint32_t encoding) {
     auto* string = new HostString{1, encoding, data != nullptr && length > 0 ? std::string(data, length) : ""};
     g_live.insert(string);
     return reinterpret_cast<REALstring>(string);
 }
 
-bool hostGetStringData(REALstring string, std::uint32_t encoding, REALstringData* out) {
+REALstring hostBuildString(const char* data, int length) {
+    return hostBuildStringWithEncoding(data, length, kREALTextEncodingUnknown);
+}
+
+RBBoolean hostGetStringData(REALstring string, std::uint32_t encoding, REALstringData* out) {
     if (string == nullptr || out == nullptr) return false;
     const auto* held = reinterpret_cast<const HostString*>(string);
-    out->data = held->bytes.data();
-    out->length = static_cast<std::int32_t>(held->bytes.size());
-    out->encoding = encoding;
-    out->hostPrivate = nullptr;
+    *out = REALstringData{held->bytes.data(), held->bytes.size(), encoding, nullptr, 0};
     return true;
 }
 
@@ -137,7 +132,7 @@ void hostDisposeStringData(REALstringData* data) {
 }
 
 std::uint32_t hostGetStringEncoding(REALstring string) {
-    return string == nullptr ? kREALEncodingNone : reinterpret_cast<HostString*>(string)->encoding;
+    return string == nullptr ? static_cast<std::uint32_t>(kREALTextEncodingUnknown) : reinterpret_cast<HostString*>(string)->encoding;
 }
 
 void hostLockString(REALstring string) {
@@ -146,9 +141,11 @@ void hostLockString(REALstring string) {
 
 void hostUnlockString(REALstring string) { MiniHost::current().release(string); }
 
-void blockConstruct(REALobject block, std::int32_t size) {
+// MemoryBlock's members as the plugins bind them by declaration.
+void blockConstruct(REALobject block, RBInteger size) {
     BlockData* data = blockOf(block);
     if (data == nullptr || size < 0) return;
+    if (data->owned) std::free(data->bytes);
     data->bytes = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
     data->size = size;
     data->owned = true;
@@ -178,18 +175,15 @@ void* hostLoadObjectMethod(REALobject object, const char* declaration) {
     return MiniHost::current().method(headerOf(object)->hostClass->name, declaration);
 }
 
-void* hostLoadFrameworkMethod(const char*) { return nullptr; }
+// No framework methods here: a plugin that needs one goes without, as it must with any host.
+void* hostLoadGlobalMethod(const char*, const char*) { return nullptr; }
 
-bool hostGetPropValue(REALobject object, const char* name, REALvalueKind kind, void* value) {
-    if (const BlockData* data = blockOf(object)) {
-        if (lowered(name) != "size" || kind != kREALKindInt32) return false;
-        *static_cast<std::int32_t*>(value) = data->size;
-        return true;
-    }
-    return false;
+RBBoolean hostGetPropValueInteger(REALobject object, const char* name, RBInteger* value) {
+    const BlockData* data = blockOf(object);
+    if (data == nullptr || name == nullptr || value == nullptr || lowered(name) != "size") return false;
+    *value = data->size;
+    return true;
 }
-
-bool hostSetPropValue(REALobject, const char*, REALvalueKind, const void*) { return false; }
 
 void hostRaiseException(REALobject exception) { MiniHost::current().release(exception); }
 
@@ -203,30 +197,30 @@ void* address(F* function) {
     return reinterpret_cast<void*>(function);
 }
 
+// By the resolver names of HostSDK/HostFunctions.def.
 const HostFunction kHostFunctions[] = {
     {"RegisterPluginVersion", address(&hostRegisterVersion)},
-    {"REALRegisterClass", address(&hostRegisterClass)},
-    {"REALRegisterModule", address(&hostRegisterModule)},
-    {"REALRegisterInterface", address(&hostRegisterInterface)},
-    {"REALGetClassRef", address(&hostGetClassRef)},
-    {"REALnewInstanceWithClass", address(&hostNewInstanceWithClass)},
-    {"REALnewInstanceWithName", address(&hostNewInstanceWithName)},
-    {"REALGetClassData", address(&hostGetClassData)},
-    {"REALGetPluginData", address(&hostGetPluginData)},
-    {"REALObjectIsA", address(&hostObjectIsA)},
+    {"PluginRegisterClass", address(&hostRegisterClass)},
+    {"PluginRegisterModule", address(&hostRegisterModule)},
+    {"PluginRegisterInterface", address(&hostRegisterInterface)},
+    {"pluginObjectType", address(&hostGetClassRef)},
+    {"CreateInstance", address(&hostCreateInstance)},
+    {"PluginNewInstance", address(&hostNewInstanceWithName)},
+    {"PluginGetPluginData", address(&hostGetPluginData)},
+    {"RuntimeObjectIsa", address(&hostObjectIsA)},
     {"REALLockObject", address(&hostLockObject)},
     {"REALUnlockObject", address(&hostUnlockObject)},
     {"REALBuildString", address(&hostBuildString)},
-    {"REALGetStringData", address(&hostGetStringData)},
-    {"REALDisposeStringData", address(&hostDisposeStringData)},
+    {"REALBuildStringWithEncoding", address(&hostBuildStringWithEncoding)},
+    {"PluginGetStringData", address(&hostGetStringData)},
+    {"PluginDisposeStringData", address(&hostDisposeStringData)},
     {"REALGetStringEncoding", address(&hostGetStringEncoding)},
     {"REALLockString", address(&hostLockString)},
     {"REALUnlockString", address(&hostUnlockString)},
     {"REALLoadObjectMethod", address(&hostLoadObjectMethod)},
-    {"REALLoadFrameworkMethod", address(&hostLoadFrameworkMethod)},
-    {"REALGetPropValue", address(&hostGetPropValue)},
-    {"REALSetPropValue", address(&hostSetPropValue)},
-    {"REALRaiseException", address(&hostRaiseException)},
+    {"REALLoadGlobalMethod", address(&hostLoadGlobalMethod)},
+    {"REALGetPropValueInteger", address(&hostGetPropValueInteger)},
+    {"RuntimeRaiseException", address(&hostRaiseException)},
 };
 
 void* resolve(const char* name) {
@@ -246,7 +240,7 @@ MiniHost::MiniHost() {
     g_current = this;
     auto memoryBlock = std::make_unique<HostClass>();
     memoryBlock->name = "MemoryBlock";
-    memoryBlock->end = kREALInstanceHeaderSize + sizeof(BlockData);
+    memoryBlock->end = kInstanceHeaderSize + sizeof(BlockData);
     m_classes["memoryblock"] = std::move(memoryBlock);
 }
 
@@ -295,7 +289,7 @@ void MiniHost::registerClass(REALclassDefinition* definition) {
     const std::string name = definition->name;
     const bool hasSuper = definition->superName != nullptr && *definition->superName != 0;
     const HostClass* super = hasSuper ? findClass(definition->superName) : nullptr;
-    if (definition->version != kREALPluginVersion) {
+    if (definition->version != kCurrentREALControlVersion) {
         m_refusals.push_back(name + ": version " + std::to_string(definition->version));
     } else if (findClass(name) != nullptr) {
         m_refusals.push_back(name + ": registered twice");
@@ -306,45 +300,51 @@ void MiniHost::registerClass(REALclassDefinition* definition) {
         hostClass->name = name;
         hostClass->definition = definition;
         hostClass->super = super;
-        definition->dataOffset = super != nullptr ? roundUp16(super->end) : kREALInstanceHeaderSize;
-        hostClass->end = definition->dataOffset + definition->dataSize;
+        // Every root class's block starts at the same offset, as with the real host.
+        hostClass->dataOffset = super != nullptr ? roundUp16(super->end) : kInstanceHeaderSize;
+        hostClass->end = hostClass->dataOffset + static_cast<std::uint32_t>(definition->dataSize);
+        definition->forSystemUse = hostClass->dataOffset;
         m_classes[lowered(name)] = std::move(hostClass);
         m_classRecords.push_back(definition);
+        m_order.push_back(name);
     }
 }
 
 void MiniHost::registerModule(REALmoduleDefinition* definition) {
-    if (definition == nullptr || definition->version != kREALPluginVersion) {
+    if (definition == nullptr || definition->version != kCurrentREALControlVersion) {
         m_refusals.push_back("a module of another version");
         return;
     }
     m_moduleRecords.push_back(definition);
+    m_order.push_back(definition->name);
 }
 
 void MiniHost::registerInterface(REALinterfaceDefinition* definition) {
-    if (definition == nullptr || definition->version != kREALPluginVersion) {
+    if (definition == nullptr || definition->version != kCurrentREALControlVersion) {
         m_refusals.push_back("an interface of another version");
         return;
     }
     m_interfaceRecords.push_back(definition);
+    m_order.push_back(definition->name);
 }
 
 void* MiniHost::method(const std::string& className, const std::string& declaration) const {
     const std::string wanted = lowered(declaration);
     for (const HostClass* c = findClass(className); c != nullptr; c = c->super) {
         if (c->definition == nullptr) continue;
-        for (std::uint32_t i = 0; i < c->definition->methodCount; ++i)
-            if (lowered(c->definition->methods[i].declaration) == wanted) return c->definition->methods[i].function;
+        for (std::size_t i = 0; i < c->definition->methodCount; ++i)
+            if (lowered(c->definition->methods[i].declaration) == wanted)
+                return reinterpret_cast<void*>(c->definition->methods[i].function);
     }
     return nullptr;
 }
 
-const REALproperty* MiniHost::property(const std::string& className, const std::string& declaration) const {
-    const std::string wanted = lowered(declaration);
+const REALproperty* MiniHost::property(const std::string& className, const std::string& name) const {
+    const std::string wanted = lowered(name);
     for (const HostClass* c = findClass(className); c != nullptr; c = c->super) {
         if (c->definition == nullptr) continue;
-        for (std::uint32_t i = 0; i < c->definition->propertyCount; ++i)
-            if (lowered(c->definition->properties[i].declaration) == wanted) return &c->definition->properties[i];
+        for (std::size_t i = 0; i < c->definition->propertyCount; ++i)
+            if (lowered(c->definition->properties[i].name) == wanted) return &c->definition->properties[i];
     }
     return nullptr;
 }
@@ -361,31 +361,33 @@ REALobject MiniHost::newInstance(const std::string& className) {
     std::vector<const HostClass*> chain;
     for (const HostClass* c = hostClass; c != nullptr; c = c->super) chain.push_back(c);
     for (auto c = chain.rbegin(); c != chain.rend(); ++c)
-        if ((*c)->definition != nullptr && (*c)->definition->constructor != nullptr) (*c)->definition->constructor(object);
+        if ((*c)->definition != nullptr && (*c)->definition->constructor != nullptr)
+            reinterpret_cast<void (*)(REALobject)>((*c)->definition->constructor)(object);
     return object;
 }
 
 REALstring MiniHost::string(const std::string& bytes) {
-    return hostBuildString(bytes.data(), static_cast<std::int32_t>(bytes.size()), kREALEncodingNone);
+    return hostBuildStringWithEncoding(bytes.data(), static_cast<int>(bytes.size()), kREALTextEncodingUnknown);
 }
 
 REALmemoryBlock MiniHost::memoryBlock(const std::string& bytes) {
     REALobject block = newInstance("MemoryBlock");
-    blockConstruct(block, static_cast<std::int32_t>(bytes.size()));
+    blockConstruct(block, static_cast<RBInteger>(bytes.size()));
     std::memcpy(blockAddress(block), bytes.data(), bytes.size());
     return block;
 }
 
 std::string MiniHost::bytesOf(REALobject block) {
     const BlockData* data = blockOf(block);
-    return data == nullptr || data->bytes == nullptr ? std::string() : std::string(data->bytes, data->size);
+    return data == nullptr || data->bytes == nullptr ? std::string() : std::string(data->bytes, static_cast<std::size_t>(data->size));
 }
 
 // Class destructors run most derived first when the last reference goes.
 void MiniHost::release(REALobject object) {
     if (object == nullptr || --headerOf(object)->references > 0) return;
     for (const HostClass* c = headerOf(object)->hostClass; c != nullptr; c = c->super)
-        if (c->definition != nullptr && c->definition->destructor != nullptr) c->definition->destructor(object);
+        if (c->definition != nullptr && c->definition->destructor != nullptr)
+            reinterpret_cast<void (*)(REALobject)>(c->definition->destructor)(object);
     if (BlockData* data = blockOf(object))
         if (data->owned) std::free(data->bytes);
     g_live.erase(object);

@@ -7,13 +7,16 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "MiniHost.h"
 #include "TestSupport.h"
+#include "expected_records.h"
 
 using namespace zeltest;
 
@@ -43,70 +46,101 @@ std::string unhex(const std::string& text) {
 void* moduleMethod(const std::string& module, const std::string& declaration) {
     for (const REALmoduleDefinition* definition : host().modules()) {
         if (module != definition->name) continue;
-        for (std::uint32_t i = 0; i < definition->methodCount; ++i)
-            if (declaration == definition->methods[i].declaration) return definition->methods[i].function;
+        for (std::size_t i = 0; i < definition->methodCount; ++i)
+            if (declaration == definition->methods[i].declaration)
+                return reinterpret_cast<void*>(definition->methods[i].function);
     }
     return nullptr;
 }
 
-// A declaration as the host parses it: a name, then a balanced parameter list for a method.
-bool wellFormedMethod(const char* declaration) {
-    if (declaration == nullptr) return false;
-    const std::string text = declaration;
-    const std::size_t open = text.find('('), close = text.rfind(')');
-    return open != std::string::npos && open > 0 && close != std::string::npos && close > open;
+std::string text(const char* characters) { return characters != nullptr ? characters : ""; }
+
+bool isConstructor(const REALmethodDefinition& method) {
+    return text(method.declaration).rfind("Constructor(", 0) == 0;
 }
 
-bool wellFormedProperty(const char* declaration) {
-    return declaration != nullptr && std::string(declaration).find(" as ") != std::string::npos;
+void listMethods(std::vector<std::string>& lines, const char* kind, const REALmethodDefinition* methods,
+                 std::size_t count, bool constructors) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (isConstructor(methods[i]) == constructors) lines.push_back(kind + (" " + text(methods[i].declaration)));
 }
 
-bool wellFormedConstant(const char* declaration) {
-    return declaration != nullptr && std::strchr(declaration, '=') != nullptr;
-}
-
-void checkMethods(const std::string& owner, const REALmethodDefinition* methods, std::uint32_t count,
-                  bool functionsRequired) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(owner + "." + (methods[i].declaration ? methods[i].declaration : "(none)"));
-        EXPECT_TRUE(wellFormedMethod(methods[i].declaration));
-        EXPECT_EQ(methods[i].function != nullptr, functionsRequired);
+// What the plugins registered, one line per record and member, in the form ExpectedRecords.cmake
+// writes the recorded listing in.
+std::vector<std::string> registeredRecords(const MiniHost& plugins) {
+    std::vector<std::string> lines;
+    for (const std::string& name : plugins.registrationOrder()) {
+        for (const REALinterfaceDefinition* i : plugins.interfaces()) {
+            if (name != i->name) continue;
+            lines.push_back("interface " + name);
+            listMethods(lines, "method", i->methods, i->methodCount, false);
+        }
+        for (const REALmoduleDefinition* m : plugins.modules()) {
+            if (name != m->name) continue;
+            lines.push_back("module " + name);
+            listMethods(lines, "method", m->methods, m->methodCount, false);
+        }
+        for (const REALclassDefinition* c : plugins.classes()) {
+            if (name != c->name) continue;
+            lines.push_back("class " + name + " : " + text(c->superName));
+            listMethods(lines, "constructor", c->methods, c->methodCount, true);
+            listMethods(lines, "method", c->methods, c->methodCount, false);
+            listMethods(lines, "shared", c->sharedMethods, c->sharedMethodCount, false);
+            for (std::size_t i = 0; i < c->propertyCount; ++i) {
+                const REALproperty& p = c->properties[i];
+                lines.push_back("property " + text(p.name) + " as " + text(p.type) + " param " +
+                                std::to_string(p.param) + (p.setter != nullptr ? " read-write" : " read-only"));
+            }
+        }
     }
+    return lines;
+}
+
+void checkFunctions(const std::string& owner, const REALmethodDefinition* methods, std::size_t count,
+                    bool functionsRequired) {
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_EQ(methods[i].function != nullptr, functionsRequired) << owner << "." << text(methods[i].declaration);
 }
 
 }  // namespace
 
-TEST(PluginLoader, BothPluginsLoadAndReportTheInterfaceVersion) {
+TEST(PluginLoader, BothPluginsLoadAndAskOnlyForWhatTheHostAnswers) {
     MiniHost& plugins = host();
-    EXPECT_EQ(plugins.versions(), (std::vector<std::int32_t>{kREALPluginVersion, kREALPluginVersion}));
+    EXPECT_EQ(plugins.versions(), (std::vector<std::int32_t>{kCurrentREALControlVersion, kCurrentREALControlVersion}));
     EXPECT_TRUE(plugins.refusals().empty()) << plugins.refusals().front();
+    for (const std::string& name : plugins.missingFunctions()) ADD_FAILURE() << "asked for host function " << name;
     EXPECT_NE(plugins.findClass("ZELPlgAES"), nullptr);
     EXPECT_NE(plugins.findClass("ZELPlgBuffer"), nullptr);
 }
 
-TEST(PluginLoader, EveryRegisteredRecordIsWellFormed) {
+// The same classes, interfaces and modules, members, declarations and order as the recorded
+// listing of the published surface.
+TEST(PluginLoader, RegisteredRecordsMatchThePublishedListing) {
+    const std::vector<std::string> expected(std::begin(kExpectedRecords), std::end(kExpectedRecords));
+    const std::vector<std::string> registered = registeredRecords(host());
+    for (std::size_t i = 0; i < std::min(expected.size(), registered.size()); ++i)
+        ASSERT_EQ(registered[i], expected[i]) << "line " << i;
+    EXPECT_EQ(registered.size(), expected.size());
+}
+
+// Every bound member has a function, the data blocks sit where the host put them, and every root
+// class's block at the same offset.
+TEST(PluginLoader, RecordsHaveTheirFunctionsAndDataOffsets) {
     MiniHost& plugins = host();
     ASSERT_FALSE(plugins.classes().empty());
     for (const REALclassDefinition* c : plugins.classes()) {
         const std::string name = c->name;
-        checkMethods(name, c->methods, c->methodCount, true);
-        checkMethods(name, c->sharedMethods, c->sharedMethodCount, true);
-        for (std::uint32_t i = 0; i < c->propertyCount; ++i) {
-            SCOPED_TRACE(name + "." + (c->properties[i].declaration ? c->properties[i].declaration : "(none)"));
-            EXPECT_TRUE(wellFormedProperty(c->properties[i].declaration));
-            EXPECT_NE(c->properties[i].getter, nullptr);
+        checkFunctions(name, c->methods, c->methodCount, true);
+        checkFunctions(name, c->sharedMethods, c->sharedMethodCount, true);
+        for (std::size_t i = 0; i < c->propertyCount; ++i) EXPECT_NE(c->properties[i].getter, nullptr) << name;
+        EXPECT_EQ(c->forSystemUse, plugins.findClass(name)->dataOffset) << name;
+        if (c->superName == nullptr || *c->superName == 0) {
+            EXPECT_EQ(c->forSystemUse, kInstanceHeaderSize) << name;
         }
-        for (std::uint32_t i = 0; i < c->constantCount; ++i)
-            EXPECT_TRUE(wellFormedConstant(c->constants[i].declaration)) << name;
-        EXPECT_EQ(c->dataOffset % 16, 0u) << name;
     }
-    ASSERT_FALSE(plugins.modules().empty());
-    for (const REALmoduleDefinition* m : plugins.modules()) {
-        checkMethods(m->name, m->methods, m->methodCount, true);
-        for (std::uint32_t i = 0; i < m->constantCount; ++i)
-            EXPECT_TRUE(wellFormedConstant(m->constants[i].declaration)) << m->name;
-    }
-    for (const REALinterfaceDefinition* i : plugins.interfaces()) checkMethods(i->name, i->methods, i->methodCount, false);
+    for (const REALmoduleDefinition* m : plugins.modules()) checkFunctions(m->name, m->methods, m->methodCount, true);
+    for (const REALinterfaceDefinition* i : plugins.interfaces())
+        checkFunctions(i->name, i->methods, i->methodCount, false);
 }
 
 // FIPS-197 appendix C.1, through the class as host code uses it: Constructor(key), mode = ECB,
@@ -115,18 +149,18 @@ TEST(PluginLoader, AesGivesThePublishedAnswer) {
     MiniHost& plugins = host();
     const std::size_t liveBefore = plugins.liveObjects();
     using Construct = void (*)(REALobject, REALstring);
-    using SetInteger = void (*)(REALobject, std::int32_t, std::int32_t);
+    using SetInteger = void (*)(REALobject, RBInteger, RBInteger);
     using Crypt = REALmemoryBlock (*)(REALobject, REALmemoryBlock);
     const auto construct = reinterpret_cast<Construct>(plugins.method("ZELPlgAES", "Constructor(key as string)"));
     const auto encrypt =
         reinterpret_cast<Crypt>(plugins.method("ZELPlgAES", "encrypt(data as memoryblock) as memoryblock"));
-    const REALproperty* mode = plugins.property("ZELPlgAES", "mode as integer");
+    const REALproperty* mode = plugins.property("ZELPlgAES", "mode");
     ASSERT_TRUE(construct != nullptr && encrypt != nullptr && mode != nullptr && mode->setter != nullptr);
 
     REALobject aes = plugins.newInstance("ZELPlgAES");
     REALstring key = plugins.string(unhex("000102030405060708090a0b0c0d0e0f"));
     construct(aes, key);
-    reinterpret_cast<SetInteger>(mode->setter)(aes, mode->param, 1);
+    reinterpret_cast<SetInteger>(mode->setter)(aes, mode->param, 1);  // ECB
     REALmemoryBlock plain = plugins.memoryBlock(unhex("00112233445566778899aabbccddeeff"));
     REALmemoryBlock cipher = encrypt(aes, plain);
     const std::string bytes = plugins.bytesOf(cipher);
@@ -156,7 +190,7 @@ TEST(PluginLoader, Sha256GivesThePublishedDigest) {
 // The module's crc over a memory block, for the CRC-32 and Adler-32 check values.
 TEST(PluginLoader, ChecksumsGiveTheirCheckValues) {
     MiniHost& plugins = host();
-    using Crc = std::uint64_t (*)(REALmemoryBlock, std::int32_t);
+    using Crc = std::uint64_t (*)(REALmemoryBlock, RBInteger);
     const auto crc = reinterpret_cast<Crc>(
         moduleMethod("ZELPlgEncryption", "crc(extends data as memoryblock,crcType as integer) as UInt64"));
     ASSERT_NE(crc, nullptr);

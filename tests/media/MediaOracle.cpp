@@ -88,6 +88,15 @@ ProbeReport ffprobe(const std::string& path, bool withPackets) {
     return report;
 }
 
+bool ffprobeReportsDamage(const std::string& path) {
+    bool ok = false;
+    const std::string said = commandOutput(
+        "ffprobe -v warning -count_packets -show_entries stream=nb_read_packets -of csv " + quoted(path) +
+            " 2>&1 >/dev/null",
+        ok);
+    return !ok || !said.empty();
+}
+
 int ffprobeBitsPerPixel(const std::string& pixelFormat) {
     static const std::map<std::string, int> bits = [] {
         bool ok = false;

@@ -46,6 +46,10 @@ struct ProbeReport {
 // ffprobe of `path`; the packets only when asked for.
 ProbeReport ffprobe(const std::string& path, bool withPackets = false);
 
+// Whether ffprobe, reading every packet of `path`, refuses it or warns of anything (damaged,
+// missing or cut-short data).
+bool ffprobeReportsDamage(const std::string& path);
+
 // Bits per pixel of a pixel format by name, as ffprobe lists the formats.
 int ffprobeBitsPerPixel(const std::string& pixelFormat);
 

@@ -2,6 +2,7 @@
 // medium against ffprobe, refusals, the playable members, and instances without a native object.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "MediaOracle.h"
 #include "PluginFixture.h"
@@ -239,6 +240,29 @@ TEST_F(MediaPlugin, CopiesAndChangesStayInMemory) {
     const double written = 22050.0;
     std::memcpy(bytes.get("ptr").call("Operator_Convert").asPtr(), &written, sizeof written);
     EXPECT_EQ(audio.get("sampleRate").asDouble(), written);
+}
+
+// Track and item numbers are host Integers of 64 bits: one whose low 32 bits name a track or an
+// item is past the last one all the same.
+TEST_F(MediaPlugin, NumbersBeyond32BitsArePastTheLastTrackAndItem) {
+    const Value file = open(mediaPath("movie.mkv"));
+    ASSERT_TRUE(file.call("isValid").asBool());
+    ASSERT_FALSE(file.call("track", {std::int64_t{0}}).isNil());
+    ASSERT_GT(file.get("metadataCount").asInt(), 0);
+    const std::int64_t past = file.get("childrenCount").asInt();
+    for (const std::int64_t number : {std::int64_t{1} << 32, (std::int64_t{1} << 32) + 1, -(std::int64_t{1} << 32),
+                                      std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(file.call("track", {number}).isNil());
+        EXPECT_TRUE(file.call("sampleDescription", {number}).isNil());
+        EXPECT_TRUE(file.call("samplesTable", {number}).isNil());
+        EXPECT_TRUE(file.call("metadata", {number}).isNil());
+        EXPECT_EQ(file.call("trackKind", {number}).asString(), file.call("trackKind", {past}).asString());
+        EXPECT_EQ(file.call("trackCodec", {number}).asString(), file.call("trackCodec", {past}).asString());
+        EXPECT_EQ(file.call("trackMetadataCount", {number}).asInt(), file.call("trackMetadataCount", {past}).asInt());
+        EXPECT_TRUE(file.call("trackMetadata", {number, std::int64_t{0}}).isNil());
+        EXPECT_TRUE(file.call("trackMetadata", {std::int64_t{0}, number}).isNil());
+    }
 }
 
 }  // namespace

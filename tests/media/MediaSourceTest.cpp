@@ -2,7 +2,13 @@
 // and their packets, for each test medium, for cut copies of them, and for inputs that are no media.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <filesystem>
@@ -209,6 +215,67 @@ TEST(MediaSourceDamage, AFileCutInsideAPacketIsReported) {
     }
 }
 
+// Damaged copies of a medium: cut short, bits flipped, a range zeroed, at places drawn with a fixed
+// seed. Their samples tables are complete (noErr) exactly when ffprobe, reading every packet,
+// neither refuses them nor warns of anything; otherwise the walk says why.
+TEST_P(MediaSourceOracle, DamagedCopiesAreCompleteOnlyWhenFFprobeSaysNothing) {
+    const Bytes whole = fileBytes(mediaPath(GetParam().name));
+    const std::size_t size = whole.size();
+    std::mt19937_64 random(std::hash<std::string>()(GetParam().name) % 1000);
+    const auto at = [&](std::size_t from, std::size_t to) { return from + random() % (to - from); };
+    struct Mutant {
+        const char* kind;
+        Bytes bytes;
+    };
+    std::vector<Mutant> mutants;
+    for (int round = 0; round < 2; ++round) {
+        mutants.push_back({"cut short", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(at(size / 4, size)))});
+        Bytes flipped = whole;
+        for (int bit = 0; bit < 4; ++bit) flipped[at(0, size)] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        mutants.push_back({"bits flipped", std::move(flipped)});
+        Bytes zeroed = whole;
+        const std::size_t from = at(size / 4, size);
+        std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(from),
+                  zeroed.begin() + static_cast<std::ptrdiff_t>(std::min(size, from + 4096)), 0);
+        mutants.push_back({"a range zeroed", std::move(zeroed)});
+    }
+    TempFolder folder;
+    for (std::size_t i = 0; i < mutants.size(); ++i) {
+        SCOPED_TRACE(std::string(mutants[i].kind) + ", copy " + std::to_string(i));
+        const std::string name = std::to_string(i) + "-" + GetParam().name;
+        folder.write(name, mutants[i].bytes);
+        ZELMediaSource source(folder.path(name).c_str());
+        const bool complete = source.isOpen() && source.countSamples() == ZEL::noErr;
+        EXPECT_EQ(complete, !ffprobeReportsDamage(folder.path(name))) << source.message();
+        if (!complete) {
+            EXPECT_FALSE(source.message().empty());
+        }
+    }
+}
+
+// A Matroska file with 4 KiB zeroed in its middle, and one cut short: FFmpeg reads on past the damage
+// and loses packets, and the walk reports it with the demuxer's words.
+TEST(MediaSourceDamage, LostPacketsAreReported) {
+    const Bytes whole = fileBytes(mediaPath("movie.mkv"));
+    Bytes zeroed = whole;
+    std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2),
+              zeroed.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2 + 4096), 0);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"zeroed.mkv", zeroed}, {"cut.mkv", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 4 / 5))}};
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(c.name, c.bytes);
+        ZELMediaSource source(folder.path(c.name).c_str());
+        ASSERT_TRUE(source.isOpen()) << source.message();
+        EXPECT_EQ(source.countSamples(), ZEL::invalidSourceErr);
+        EXPECT_NE(source.message().find("damaged or missing data: "), std::string::npos) << source.message();
+        EXPECT_TRUE(ffprobeReportsDamage(folder.path(c.name)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, MediaSourceOracle, testing::ValuesIn(testMedia()), mediumTestName);
 
 // Inputs that are no media: refused with their status and a reason, with no figures and nothing to
@@ -252,6 +319,51 @@ TEST(MediaSourceRefusal, InputsThatAreNoMedia) {
     }
     ZELMediaSource none(nullptr);
     EXPECT_EQ(none.status(), ZEL::paramErr);
+}
+
+// Files that name other files (an HLS playlist, an ffconcat list, whatever their file name says)
+// are no media files here: refused, and nothing they name is opened, not even a FIFO beside them,
+// which would block the reading for good. A watcher opens each FIFO's writing end whenever a
+// reader waits on it, so that a reading that opened one ends and is seen.
+TEST(MediaSourceRefusal, FilesThatNameOtherFilesAreRefused) {
+    TempFolder folder;
+    folder.write("tone.wav", fileBytes(mediaPath("tone.wav")));
+    ASSERT_EQ(::mkfifo(folder.path("fifo.ts").c_str(), 0600), 0);
+    const std::string tone = folder.path("tone.wav"), fifo = folder.path("fifo.ts");
+    const auto hls = [](const std::string& segment) {
+        return "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + segment + "\n#EXT-X-ENDLIST\n";
+    };
+    const auto ffconcat = [](const std::string& file) { return "ffconcat version 1.0\nfile '" + file + "'\n"; };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"fifo-list.mp4", hls("fifo.ts")},         {"fifo-list.m3u8", hls(fifo)},
+        {"tone-list.mp4", hls(tone)},              {"tone-list.m3u8", hls("tone.wav")},
+        {"fifo-concat.mp4", ffconcat("fifo.ts")},  {"tone-concat.mp4", ffconcat("tone.wav")},
+    };
+    std::atomic<bool> done{false}, fifoRead{false};
+    std::thread watcher([&] {
+        while (!done) {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                fifoRead = true;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(c.name, Bytes(c.text.begin(), c.text.end()));
+        ZELMediaSource source(folder.path(c.name).c_str());
+        EXPECT_FALSE(source.isOpen()) << source.file().formatName;
+        EXPECT_EQ(source.status(), ZEL::invalidSourceErr);
+        EXPECT_FALSE(source.message().empty());
+    }
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(fifoRead) << "a FIFO that a list named was opened";
 }
 
 // A name that begins like one of FFmpeg's protocols still names a file: "concat:a|b" would otherwise

@@ -109,6 +109,65 @@ TEST(ProbeCliText, ReadsStandardInput) {
     EXPECT_EQ(figures["tracks"].size(), 2u);
 }
 
+// A small WAV file (a second of 8 kHz mono silence) whose title tag holds `title` byte for byte.
+Bytes wavWithTitle(const std::string& title) {
+    const auto le = [](Bytes& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto text = [](Bytes& out, const std::string& chars) { out.insert(out.end(), chars.begin(), chars.end()); };
+    Bytes info;
+    text(info, "INFO");
+    text(info, "INAM");
+    const std::string value = title + std::string(title.size() % 2 == 0 ? 2 : 1, '\0');
+    le(info, static_cast<std::uint32_t>(title.size() + 1), 4);
+    text(info, value);
+    Bytes body;
+    text(body, "WAVE");
+    text(body, "fmt ");
+    le(body, 16, 4);
+    le(body, 1, 2);      // PCM
+    le(body, 1, 2);      // one channel
+    le(body, 8000, 4);   // samples per second
+    le(body, 16000, 4);  // bytes per second
+    le(body, 2, 2);      // bytes per frame
+    le(body, 16, 2);     // bits per sample
+    text(body, "LIST");
+    le(body, static_cast<std::uint32_t>(info.size()), 4);
+    body.insert(body.end(), info.begin(), info.end());
+    text(body, "data");
+    le(body, 16000, 4);
+    body.resize(body.size() + 16000, 0);
+    Bytes wav;
+    text(wav, "RIFF");
+    le(wav, static_cast<std::uint32_t>(body.size()), 4);
+    wav.insert(wav.end(), body.begin(), body.end());
+    return wav;
+}
+
+// Names and tags that are not UTF-8 are shown with U+FFFD in their place (the name also byte for byte
+// in hex, so a script finds the file), and the other files' figures are all there.
+TEST(ProbeCliText, TextThatIsNotUtf8) {
+    TempFolder folder;
+    const std::string badName = "bad\xff\xfe.wav";
+    folder.write(badName, wavWithTitle("caf\xe9 \xc3"));
+    folder.write("good.wav", wavWithTitle("caf\xc3\xa9"));
+    const ProcessResult run = runZel({"probe", "--json", folder.path("good.wav"), folder.path(badName)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json all = nlohmann::json::parse(run.out);
+    ASSERT_EQ(all.size(), 2u);
+    const std::string replacement = "\xef\xbf\xbd";
+    EXPECT_EQ(all[1]["file"], folder.path("bad" + replacement + replacement + ".wav"));
+    const std::string rawName = folder.path(badName);
+    std::string hex;
+    for (unsigned char c : rawName) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    EXPECT_EQ(all[1]["fileBytes"], hex);
+    EXPECT_EQ(itemTags(all[1]["metadata"])["title"], "caf" + replacement + " " + replacement);
+    EXPECT_EQ(itemTags(all[0]["metadata"])["title"], "caf\xc3\xa9");
+    const ProcessResult text = runZel({"probe", folder.path(badName)});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("= caf" + replacement + " " + replacement + "\n"), std::string::npos) << text.out;
+}
+
 // Media that cannot be read: exit 1 with the plugin's status and reason on stderr; the files that can
 // be read are still shown; a file cut inside a packet is shown as far as it reads, and fails.
 TEST(ProbeCliRefusal, MediaThatCannotBeReadFail) {
@@ -134,6 +193,30 @@ TEST(ProbeCliRefusal, MediaThatCannotBeReadFail) {
     EXPECT_EQ(runZel({"probe", "--samples", mediaPath("tone.wav")}).exitCode, 0);
 
     EXPECT_EQ(runZel({"probe"}).exitCode, 2);
+}
+
+// A Matroska file cut short loses its last packets: zel probe --samples fails, with the demuxer's
+// words; a playlist named like a film is no media file, and zel neither blocks on nor reads what it
+// names.
+TEST(ProbeCliRefusal, DamageAndPlaylistsFail) {
+    TempFolder folder;
+    const Bytes movie = fileBytes(mediaPath("movie.mkv"));
+    folder.write("cut.mkv", Bytes(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(movie.size() * 4 / 5)));
+    const ProcessResult cut = runZel({"probe", "--samples", folder.path("cut.mkv")});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("cannot be read whole (status 1000 invalidSourceErr): damaged or missing data: File ended "
+                           "prematurely"),
+              std::string::npos)
+        << cut.err;
+
+    folder.write("tone.wav", fileBytes(mediaPath("tone.wav")));
+    const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\ntone.wav\n#EXT-X-ENDLIST\n";
+    folder.write("film.mp4", Bytes(playlist.begin(), playlist.end()));
+    const ProcessResult listed = runZel({"probe", "--samples", folder.path("film.mp4")});
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_NE(listed.err.find(folder.path("film.mp4") + ": cannot read it as media (status 1000 invalidSourceErr)"),
+              std::string::npos)
+        << listed.err;
 }
 
 }  // namespace

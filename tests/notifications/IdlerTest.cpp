@@ -97,6 +97,59 @@ TEST(ZELBaseIdler_Settings, EachChangeIsAnnouncedOnce) {
     EXPECT_TRUE(std::isnan(idler.idlingPeriod()));
 }
 
+// Observers that change a setting while a notification is delivered: every observer gets every
+// notification once, the nested ones first, and the outer one still as what it was.
+TEST(ZELBaseIdler_Settings, NestedAnnouncementsReachEveryObserverOnce) {
+    CountingIdler idler;
+    ZELBaseNotificationDispatcher dispatcher;
+    idler.dispatcher(&dispatcher);
+    // Reacts to one type by calling `act`, and logs every delivery.
+    class Reacting : public DeliveryLog {
+    public:
+        Reacting(std::uint32_t on, std::function<void()> act) : m_on(on), m_act(std::move(act)) {}
+        bool handleNotification(const ZELBaseNotification& n) override {
+            DeliveryLog::handleNotification(n);
+            if (n.notificationType() == m_on) m_act();
+            return false;
+        }
+
+    private:
+        std::uint32_t m_on;
+        std::function<void()> m_act;
+    };
+    Reacting periodOnIdle(ZELBaseIdler::kIdleType, [&] { idler.idlingPeriod(0.25); });
+    Reacting autoOnPeriod(ZELBaseIdler::kIdlingPeriodType, [&] { idler.autoIdlingEnabled(true); });
+    DeliveryLog last;
+    for (ZELBaseNotificationObserver* observer :
+         std::initializer_list<ZELBaseNotificationObserver*>{&periodOnIdle, &autoOnPeriod, &last})
+        dispatcher.add(observer);
+
+    idler.idle();  // 'IDLE' leads to 'TIME' at depth 2, which leads to 'AUTO' at depth 3
+    const std::uint32_t idle = ZELBaseIdler::kIdleType, period = ZELBaseIdler::kIdlingPeriodType,
+                        automatic = ZELBaseIdler::kAutoIdlingType;
+    const struct {
+        const DeliveryLog& log;
+        std::vector<std::uint32_t> types;
+    } expected[] = {{periodOnIdle, {idle, period, automatic}},
+                    {autoOnPeriod, {period, automatic, idle}},
+                    {last, {automatic, period, idle}}};
+    for (const auto& e : expected) {
+        std::vector<std::uint32_t> types;
+        for (const Delivery& d : e.log.deliveries) {
+            types.push_back(d.type);
+            if (d.type == period) {
+                EXPECT_EQ(d.reading, 0.25);
+            }
+            if (d.type == automatic) {
+                EXPECT_EQ(d.reading, 1.0);
+            }
+        }
+        EXPECT_EQ(types, e.types);
+    }
+    EXPECT_EQ(idler.periodHooks, 1);
+    EXPECT_EQ(idler.autoHooks, 1);
+}
+
 TEST(ZELBaseIdler_Settings, WithoutADispatcherValuesAndHooksOnly) {
     CountingIdler idler;
     DeliveryLog observer;

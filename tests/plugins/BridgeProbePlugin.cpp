@@ -8,10 +8,8 @@ namespace ZELRSTUDIO {
 
 namespace {
 
-REALclassDefinition kProbeObject = {
-    kREALPluginVersion, "BridgeProbeObject", nullptr, sizeof(ZELPlgObjectData), 0, ZELPlgObjectCtr,
-    ZELPlgObjectDtr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition kProbeObject = ZELRSClassRecord("BridgeProbeObject", nullptr)
+    .data(sizeof(ZELPlgObjectData), bound(ZELPlgObjectCtr), bound(ZELPlgObjectDtr));
 
 // Only four-character codes come back wrapped; a byte buffer has no host class here.
 const ZELRSClassEntry kClasses[] = {
@@ -32,7 +30,7 @@ REALobject BridgeProbeWrapUnmapped() { return wrapNew(new ZELRawData(std::uint64
 // The reference found by name, against the host's own answer.
 bool BridgeProbeFindsLikeTheHost(REALstring name) {
     REALstringData text{};
-    if (!REALGetStringData(name, kREALEncodingUTF8, &text)) return false;
+    if (!REALGetStringData(name, kREALTextEncodingUTF8, &text)) return false;
     const std::string className(static_cast<const char*>(text.data), static_cast<std::size_t>(text.length));
     REALDisposeStringData(&text);
     const REALclassRef found = ZELRSPluginUtils::classReferenceForName(className.c_str());
@@ -41,19 +39,15 @@ bool BridgeProbeFindsLikeTheHost(REALstring name) {
 
 bool BridgeProbeFirstDependencyUnresolved() { return kDependencies[0].reference == nullptr; }
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 REALmethodDefinition kMethods[] = {
-    {bound(BridgeProbeWrapMapped),              "wrapMapped() as BridgeProbeObject",        kREALConsoleSafe},
-    {bound(BridgeProbeWrapUnmapped),            "wrapUnmapped() as BridgeProbeObject",      kREALConsoleSafe},
-    {bound(BridgeProbeFindsLikeTheHost),        "findsLikeTheHost(name as string) as boolean", kREALConsoleSafe},
-    {bound(BridgeProbeFirstDependencyUnresolved), "firstDependencyUnresolved() as boolean", kREALConsoleSafe},
+    method(bound(BridgeProbeWrapMapped),              "wrapMapped() as BridgeProbeObject"),
+    method(bound(BridgeProbeWrapUnmapped),            "wrapUnmapped() as BridgeProbeObject"),
+    method(bound(BridgeProbeFindsLikeTheHost),        "findsLikeTheHost(name as string) as boolean"),
+    method(bound(BridgeProbeFirstDependencyUnresolved), "firstDependencyUnresolved() as boolean"),
 };
 
-REALmoduleDefinition kModule = {kREALPluginVersion, "BridgeProbe", kMethods, REALcountOf(kMethods), nullptr, 0};
+REALmoduleDefinition kModule = moduleRecord("BridgeProbe", kMethods);
 
 }  // namespace
 

@@ -385,3 +385,66 @@ TEST_F(EncryptionPlugin, FileFormsRefuseWhatWouldLoseData) {
     EXPECT_FALSE(aes.call("decrypt", {host().folderItem(folder.path("odd")), host().folderItem(folder.path("o"))})
                      .asBool());
 }
+
+// Every file member of every cipher and digest says which side failed: invalidSourceErr for an
+// input that is missing, empty-named or a folder, invalidDestErr for an output in a missing or
+// unwritable folder, or one that is a folder; and nothing is left behind.
+TEST_F(EncryptionPlugin, FileFormsReportWhichSideFailed) {
+    TempFolder folder;
+    folder.write("in", Bytes(64, 0x5a));
+    std::filesystem::create_directory(folder.path("folder"));
+    const std::string in = folder.path("in"), out = folder.path("out");
+    const struct {
+        const char* what;
+        std::string input, output;
+        std::int64_t status;
+    } cases[] = {
+        {"missing input", folder.path("missing"), out, 1000},
+        {"input is a folder", folder.path("folder"), out, 1000},
+        {"input without a path", "", out, 1000},
+        {"output in a missing folder", in, folder.path("nowhere/out"), 1001},
+        {"output is a folder", in, folder.path("folder"), 1001},
+        {"output in an unwritable folder", in, "/proc/zel-out", 1001},
+        {"output without a path", in, "", 1001},
+    };
+    for (const CipherCase& cipher : cipherCases()) {
+        Value agent = host().create(cipher.hostClass, {"secret key"});
+        for (const char* member : {"encrypt", "decrypt"}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(cipher.hostClass) + "." + member + ": " + c.what);
+                const std::string declaration =
+                    std::string(member) + "(fIn as folderitem,fOut as folderitem) as boolean";
+                EXPECT_FALSE(agent.callExact(declaration, {host().folderItem(c.input), host().folderItem(c.output)})
+                                 .asBool());
+                EXPECT_EQ(agent.call("error").asInt(), c.status);
+            }
+        }
+        EXPECT_FALSE(agent.callExact("encrypt(fIn as folderitem,fOut as folderitem) as boolean",
+                                     {Value(), host().folderItem(out)}).asBool());
+        EXPECT_EQ(agent.call("error").asInt(), 1000) << cipher.hostClass;
+        EXPECT_FALSE(agent.callExact("encrypt(fIn as folderitem,fOut as folderitem) as boolean",
+                                     {host().folderItem(in), Value()}).asBool());
+        EXPECT_EQ(agent.call("error").asInt(), 1001) << cipher.hostClass;
+        EXPECT_TRUE(agent.call("encrypt", {host().folderItem(in), host().folderItem(out)}).asBool());
+        EXPECT_EQ(agent.call("error").asInt(), 0) << cipher.hostClass;
+    }
+    const char* const fileForm = "encrypt(f as folderitem) as memoryblock";
+    for (const char* hostClass : {"ZELPlgMD5", "ZELPlgHMACMD5", "ZELPlgSHA256", "ZELPlgSHA512", "ZELPlgTiger"}) {
+        Value digest = std::string(hostClass) == "ZELPlgHMACMD5" ? host().create(hostClass, {"key"})
+                                                                 : host().create(hostClass);
+        for (const auto& c : cases) {
+            if (c.status != 1000) continue;
+            SCOPED_TRACE(std::string(hostClass) + ": " + c.what);
+            EXPECT_TRUE(digest.callExact(fileForm, {host().folderItem(c.input)}).isNil());
+            EXPECT_EQ(digest.call("error").asInt(), 1000);
+        }
+        EXPECT_TRUE(digest.callExact(fileForm, {Value()}).isNil());
+        EXPECT_EQ(digest.call("error").asInt(), 1000) << hostClass;
+        EXPECT_FALSE(digest.callExact(fileForm, {host().folderItem(in)}).isNil());
+        EXPECT_EQ(digest.call("error").asInt(), 0) << hostClass;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(in).parent_path()))
+        EXPECT_TRUE(entry.path().filename() == "in" || entry.path().filename() == "folder" ||
+                    entry.path().filename() == "out")
+            << entry.path();
+}

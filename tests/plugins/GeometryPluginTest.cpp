@@ -264,6 +264,39 @@ TEST_F(GeometryPlugin, SizeOrderIsTotalAndAgreesWithEqual) {
     }
 }
 
+// Every size of dimensions drawn from NaN, -0, +0, 1 and infinity against every other: 0 exactly
+// when `equal` holds, and an order that stays antisymmetric and transitive with NaN in it.
+TEST_F(GeometryPlugin, SizeOrderOverNaNZerosAndInfinities) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double dimensions[] = {nan, -0.0, 0.0, 1.0, inf};
+    std::vector<Value> sizes;
+    for (const double w : dimensions)
+        for (const double h : dimensions) sizes.push_back(size(w, h));
+    const std::size_t n = sizes.size();
+    std::vector<std::vector<std::int64_t>> order(n, std::vector<std::int64_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            order[i][j] = sizes[i].call("Operator_Compare", {sizes[j]}).asInt();
+            EXPECT_EQ(order[i][j] == 0, sizes[i].call("equal", {sizes[j]}).asBool()) << i << " " << j;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            EXPECT_EQ(order[i][j], -order[j][i]) << i << " " << j;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (order[i][j] < 0 && order[j][k] < 0) {
+                    EXPECT_LT(order[i][k], 0) << i << " " << j << " " << k;
+                }
+                if (order[i][j] == 0 && order[j][k] == 0) {
+                    EXPECT_EQ(order[i][k], 0) << i << " " << j << " " << k;
+                }
+            }
+        }
+    }
+    // NaN comes after every number: a size of NaN area after one of infinite area.
+    EXPECT_EQ(size(nan, 1).call("Operator_Compare", {size(inf, 1)}).asInt(), 1);
+}
+
 TEST_F(GeometryPlugin, SizeFromAControl) {
     EXPECT_TRUE(host().callShared("ZELPlgSize", "createWithControl", {Value()}).isNil());
     const Value s = host().callShared("ZELPlgSize", "createWithControl", {control(5, 6, 640, 480)});
@@ -362,6 +395,21 @@ TEST_F(GeometryPlugin, LineMembers) {
     EXPECT_EQ(xy(zero.get("p1")), XY(0, 0));
     EXPECT_EQ(xy(zero.call("center")), XY(0, 0));
     EXPECT_FALSE(zero.call("isValid").asBool());
+}
+
+// A host point reaches the geometry as an adapter of another class than the points a shape holds:
+// the members that compare it with them compare positions.
+TEST_F(GeometryPlugin, HostPointsMeetStoredPointsByPosition) {
+    const Value dot = host().create("ZELPlgLine", {point(3, 3), point(3, 3)});
+    EXPECT_TRUE(dot.call("isPointInShape", {point(3, 3)}).asBool());
+    EXPECT_FALSE(dot.call("isPointInShape", {point(3, 4)}).asBool());
+    const Value line = host().create("ZELPlgLine", {point(0, 0), point(4, 8)});
+    EXPECT_TRUE(line.call("isPointInShape", {point(4, 8)}).asBool());
+    const Value stored = line.get("p2");
+    EXPECT_EQ(stored.call("distance", {point(4, 8)}).asDouble(), 0.0);
+    EXPECT_EQ(xy(stored.call("midPoint", {point(4, 8)})), XY(4, 8));
+    const Value c = contour({{0, 0}, {4, 0}, {4, 4}});
+    EXPECT_EQ(c.call("indexOf", {point(4, 4)}).asInt(), 2);
 }
 
 TEST_F(GeometryPlugin, PlaneFromHostArrays) {

@@ -16,10 +16,8 @@ using zeltest::TestSampleDescription;
 using zeltest::TestVideoDescription;
 
 // Reaches the ZELPlgObject data of the base plugin's instances (every root block starts alike).
-REALclassDefinition kStub = {
-    kREALPluginVersion, "__TestMediaEngineStubObject", nullptr, sizeof(ZELPlgObjectData), 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, kREALConsoleSafe,
-};
+REALclassDefinition kStub = ZELRSClassRecord("__TestMediaEngineStubObject", nullptr)
+    .data(sizeof(ZELPlgObjectData));
 
 const ZELRSClassEntry kClasses[] = {
     {ZELOSType::objectName(),                     "ZELPlgOSType"},
@@ -71,25 +69,33 @@ REALobject TestMediaEngineSamplesTable(std::int64_t offset, std::int64_t size, s
     return wrapNew(table);
 }
 
-std::int32_t TestMediaEngineLiveObjects() { return zeltest::liveEngineObjects(); }
+RBInteger TestMediaEngineLiveObjects() { return zeltest::liveEngineObjects(); }
 
-template <typename F>
-void* bound(F* function) {
-    return reinterpret_cast<void*>(function);
+// The two ways this plugin reaches the record of a plugin object meet on its native object: the
+// host's data of ZELPlgObject, and the data of this plugin's own stub root class.
+bool TestMediaEngineRootDataAgrees(REALobject object) {
+    const ZELObject* native = ZELRSPluginUtils::getZELObjInstance(object);
+    if (native == nullptr) return false;
+    const auto* viaRoot = static_cast<ZELPlgObjectData*>(
+        REALGetPluginData(object, ZELRSPluginUtils::classReferenceForName("ZELPlgObject")));
+    const auto* viaStub = static_cast<ZELPlgObjectData*>(REALGetClassData(object, &kStub));
+    return viaRoot == viaStub && viaRoot->object == native;
 }
 
+
 REALmethodDefinition kMethods[] = {
-    {bound(TestMediaEngineSampleDescription),      "sampleDescription() as ZELPlgCoreSampleDescription", kREALConsoleSafe},
-    {bound(TestMediaEngineVideoDescription),       "videoDescription() as ZELPlgVideoDescription",       kREALConsoleSafe},
-    {bound(TestMediaEngineAudioDescription),       "audioDescription() as ZELPlgAudioDescription",       kREALConsoleSafe},
-    {bound(TestMediaEngineUnreadAudioDescription), "unreadAudioDescription() as ZELPlgAudioDescription", kREALConsoleSafe},
-    {bound(TestMediaEngineContainer),              "container(size as Int64) as ZELPlgCoreMediaContainer", kREALConsoleSafe},
-    {bound(TestMediaEngineSamplesTable),
-     "samplesTable(offset as Int64,size as Int64,count as Int64) as ZELPlgSamplesTable", kREALConsoleSafe},
-    {bound(TestMediaEngineLiveObjects),            "liveObjects() as integer",                            kREALConsoleSafe},
+    method(bound(TestMediaEngineSampleDescription),      "sampleDescription() as ZELPlgCoreSampleDescription"),
+    method(bound(TestMediaEngineVideoDescription),       "videoDescription() as ZELPlgVideoDescription"),
+    method(bound(TestMediaEngineAudioDescription),       "audioDescription() as ZELPlgAudioDescription"),
+    method(bound(TestMediaEngineUnreadAudioDescription), "unreadAudioDescription() as ZELPlgAudioDescription"),
+    method(bound(TestMediaEngineContainer),              "container(size as Int64) as ZELPlgCoreMediaContainer"),
+    method(bound(TestMediaEngineSamplesTable),
+     "samplesTable(offset as Int64,size as Int64,count as Int64) as ZELPlgSamplesTable"),
+    method(bound(TestMediaEngineLiveObjects),            "liveObjects() as integer"),
+    method(bound(TestMediaEngineRootDataAgrees),         "rootDataAgrees(o as ZELPlgObject) as boolean"),
 };
 
-REALmoduleDefinition kModule = {kREALPluginVersion, "TestMediaEngine", kMethods, REALcountOf(kMethods), nullptr, 0};
+REALmoduleDefinition kModule = moduleRecord("TestMediaEngine", kMethods);
 
 }  // namespace
 

@@ -36,6 +36,9 @@ protected:
         EXPECT_EQ(h.liveStrings(), m_strings) << "strings leaked";
         EXPECT_EQ(h.liveStringData(), 0u);
         EXPECT_TRUE(h.violations().empty()) << (h.violations().empty() ? "" : h.violations().back());
+        // The plugins call the host only by names the host answers.
+        EXPECT_TRUE(h.unknownHostFunctions().empty())
+            << (h.unknownHostFunctions().empty() ? "" : h.unknownHostFunctions().front());
     }
     Host& host() const { return sharedHost(plugins()); }
 

@@ -56,6 +56,61 @@ const Algorithm* byName(const std::vector<Algorithm>& table, const std::string& 
     return nullptr;
 }
 
+// The cipher names of OpenSSL (`openssl enc -aes-128-cbc`, `openssl list -cipher-algorithms`) for
+// the ciphers the plugins have in common with it: the cipher, its key size and its mode.
+struct OpenSslFamily {
+    const char* prefix;  // before the mode: "aes-128"
+    const char* cipher;  // zel's name
+    std::int64_t keyBits;
+    const char* bareMode;  // the mode of the name without one
+};
+const OpenSslFamily kOpenSslFamilies[] = {
+    {"aes-128", "AES", 128, "cbc"},           {"aes-192", "AES", 192, "cbc"},
+    {"aes-256", "AES", 256, "cbc"},           {"aes128", "AES", 128, "cbc"},
+    {"aes192", "AES", 192, "cbc"},            {"aes256", "AES", 256, "cbc"},
+    {"camellia-128", "CAMELLIA", 128, "cbc"}, {"camellia-192", "CAMELLIA", 192, "cbc"},
+    {"camellia-256", "CAMELLIA", 256, "cbc"}, {"camellia128", "CAMELLIA", 128, "cbc"},
+    {"camellia192", "CAMELLIA", 192, "cbc"},  {"camellia256", "CAMELLIA", 256, "cbc"},
+    {"des", "DES", 0, "cbc"},                 {"des-ede3", "3DES", 168, "ecb"},
+    {"des3", "3DES", 168, "cbc"},             {"des-ede", "3DES", 112, "ecb"},
+    {"bf", "BLOWFISH", 128, "cbc"},           {"blowfish", "BLOWFISH", 128, "cbc"},
+};
+const char* const kOpenSslModes[] = {"ecb", "cbc", "cfb"};  // OpenSSL's cfb is the full-block one, as ours
+const char* const kOtherOpenSslModes[] = {"cfb1", "cfb8", "cfb128", "ofb", "ctr", "gcm", "ccm", "ocb", "xts", "wrap"};
+
+// A name of OpenSSL's: "aes-128-cbc", "des3", "bf"; nullptr when it is none. A mode the plugins do not
+// have is a usage error naming the ones they have.
+const OpenSslFamily* openSslName(const std::string& name, std::string& mode) {
+    const std::string lower = toLower(name);
+    for (const OpenSslFamily& family : kOpenSslFamilies) {
+        const std::string prefix = family.prefix;
+        if (lower == prefix) {
+            mode = family.bareMode;
+            return &family;
+        }
+        if (lower.rfind(prefix + "-", 0) != 0) continue;
+        const std::string suffix = lower.substr(prefix.size() + 1);
+        for (const char* known : kOpenSslModes) {
+            if (suffix == known) {
+                mode = known;
+                return &family;
+            }
+        }
+        for (const char* other : kOtherOpenSslModes) {
+            if (suffix == other)
+                usageError(name + ": the plugins have the modes ecb, cbc and cfb (the full-block CFB of " + prefix +
+                           "-cfb), not " + suffix);
+        }
+    }
+    return nullptr;
+}
+
+// CAST-128 (CAST5, RFC 2144) is another cipher than CAST-256 (RFC 2612), whatever its key size.
+bool namesCast128(const std::string& name) {
+    const std::string normal = normalName(name);
+    return normal.rfind("CAST5", 0) == 0 || normal.rfind("CAST128", 0) == 0;
+}
+
 [[noreturn]] void unknownName(const std::vector<Algorithm>& table, const std::string& name, const char* what,
                               const char* more) {
     std::vector<std::string> names;
@@ -65,6 +120,20 @@ const Algorithm* byName(const std::vector<Algorithm>& table, const std::string& 
 
 }  // namespace
 
+const char* const kExchangeHelp =
+    "Exchanging block-cipher files with other tools: CBC and CFB (full-block CFB, OpenSSL's -cfb) start from a\n"
+    "fixed IV: 5c9e27b4e138fa6d93c70e52a814db7f for 16-byte blocks, 3a7fc219e65d08b4 for 8-byte blocks (zel\n"
+    "list shows each cipher's). The file form pads with zero bytes and always adds the block that holds the\n"
+    "input's last partial block (a whole zero block when the input fills its blocks), so other tools decrypt\n"
+    "it without padding removal (openssl enc -d -nopad) and get the input followed by those zeros, and a file\n"
+    "they encrypt with -nopad from such zero-padded bytes is one zel decrypts. The key's bytes are the raw\n"
+    "key (openssl -K), cut or followed by zeros to the key size. DES: the key's first 7 bytes and a zero byte\n"
+    "are the 8-byte DES key, whose lowest bit per byte is its parity bit, unused: 49 key bits count (OpenSSL:\n"
+    "-K with the 8th byte 00). Triple DES with a named key size (3-DES-168, des-ede3-cbc, --key-bits 168;\n"
+    "3-DES-112, des-ede-cbc): the key's 24 (16) bytes are the DES keys in order, the lowest bit of each byte\n"
+    "unused, as OpenSSL takes them; -c 3DES without a size takes a key of 15 bytes or more as 3-DES-168 from\n"
+    "its first 21 bytes and zeros, a shorter one as 3-DES-112 from its first 14 bytes and zeros.\n";
+
 const std::vector<Algorithm>& cipherAlgorithms() {
     return kCiphers;
 }
@@ -73,15 +142,20 @@ const std::vector<Algorithm>& digestAlgorithms() {
 }
 
 CipherChoice findCipher(Session& session, const std::string& name) {
-    if (const Algorithm* algorithm = byName(kCiphers, name)) return {algorithm, 0};
+    if (const Algorithm* algorithm = byName(kCiphers, name)) return {algorithm, 0, ""};
+    if (namesCast128(name))
+        usageError(name + ": CAST-128 (CAST5, RFC 2144) is not provided; CAST-256 (RFC 2612) is: -c CAST-256 with "
+                          "a key of 128 to 256 bits (CAST-256-128 ... CAST-256-256)");
     std::vector<CipherChoice> named;
     for (const Algorithm& algorithm : kCiphers) {
         if (algorithm.family != Family::block) continue;
         for (const auto& [algorithmName, bits] : algorithmNames(session, algorithm)) {
-            if (normalName(algorithmName) == normalName(name)) named.push_back({&algorithm, bits});
+            if (normalName(algorithmName) == normalName(name)) named.push_back({&algorithm, bits, ""});
         }
     }
     if (named.size() == 1) return named.front();
+    std::string mode;
+    if (const OpenSslFamily* family = openSslName(name, mode)) return {byName(kCiphers, family->cipher), family->keyBits, mode};
     unknownName(kCiphers, name, "cipher", "or the plugin class names, or the algorithm names zel list shows");
 }
 
@@ -99,13 +173,19 @@ std::vector<std::pair<std::string, std::int64_t>> algorithmNames(Session& sessio
     std::map<std::string, int> uses;
     for (std::int64_t bits : availableKeyBits(host, algorithm)) {
         probe.set("keyBitsLen", static_cast<std::int32_t>(bits));
-        const std::string name = probe.get("algorithmName").asString();
-        if (uses[name]++ == 0) names.emplace_back(name, bits);
+        const std::string shown = shownAlgorithmName(probe);
+        if (uses[shown]++ == 0) names.emplace_back(shown, bits);
     }
     for (auto& [name, bits] : names) {
         if (uses[name] > 1) bits = 0;
     }
     return names;
+}
+
+std::string shownAlgorithmName(const Value& cipher) {
+    // The CAST-256 class reports a 128-bit key as "CAST-128", the name of another cipher.
+    if (cipher.className() == "ZELPlgCast") return "CAST-256-" + std::to_string(cipher.get("keyBitsLen").asInt());
+    return cipher.get("algorithmName").asString();
 }
 
 std::vector<std::int64_t> availableKeyBits(Host& host, const Algorithm& algorithm) {

@@ -1,9 +1,10 @@
-// zel digest -c: checks files against digest lines, as sha256sum -c does. The lines are those zel
+// zel digest -c and zel crc -c: check files against digest lines, as sha256sum -c does. The lines are those zel
 // and the coreutils write ("hex  name", "hex *name", a leading backslash when the name is escaped)
 // and the tagged form ("SHA256 (name) = hex"); blank lines and lines starting with '#' are skipped.
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 
@@ -40,27 +41,28 @@ bool unescape(const std::string& text, std::string& name) {
     return true;
 }
 
-// "hex  name" or "hex *name", or "TAG (name) = hex" with the algorithm's name as tag; false for
-// anything else, and for a digest of another length.
-bool parseLine(std::string line, const std::string& algorithm, std::size_t hexLength, CheckLine& parsed) {
+// "hex  name" or "hex *name", or "TAG (name) = hex" (the tag then kept in `tag`); false for anything
+// else. Which algorithm made the hex is the caller's to decide, from the tag and the hex's length.
+bool parseLine(std::string line, std::string& tag, CheckLine& parsed) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const bool escaped = !line.empty() && line.front() == '\\';
     if (escaped) line.erase(0, 1);
     std::string name;
+    tag.clear();
     const std::size_t open = line.find(" (");
     const std::size_t close = line.rfind(") = ");
-    if (open != std::string::npos && close != std::string::npos && close > open &&
-        normalName(line.substr(0, open)) == normalName(algorithm)) {
+    if (open != std::string::npos && close != std::string::npos && close > open && isHex(line.substr(close + 4))) {
+        tag = line.substr(0, open);
         name = line.substr(open + 2, close - open - 2);
         parsed.hex = line.substr(close + 4);
     } else {
-        if (line.size() < hexLength + 3 || line[hexLength] != ' ' ||
-            (line[hexLength + 1] != ' ' && line[hexLength + 1] != '*'))
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos || space + 2 >= line.size() || (line[space + 1] != ' ' && line[space + 1] != '*'))
             return false;
-        parsed.hex = line.substr(0, hexLength);
-        name = line.substr(hexLength + 2);
+        parsed.hex = line.substr(0, space);
+        name = line.substr(space + 2);
     }
-    if (parsed.hex.size() != hexLength || !isHex(parsed.hex) || name.empty()) return false;
+    if (!isHex(parsed.hex) || name.empty()) return false;
     return escaped ? unescape(name, parsed.name) : (parsed.name = name, true);
 }
 
@@ -76,14 +78,15 @@ struct Tally {
 
 }  // namespace
 
-int runCheck(Session& session, const Value& digest, const std::string& algorithmName, std::size_t digestBytes,
-             const std::vector<std::string>& files, const CheckOptions& options) {
+int runCheck(const std::string& what, const CheckSum& sumFor, const std::vector<std::string>& files,
+             const CheckOptions& options) {
     int result = kSuccess;
-    const auto report = [&options](const std::string& name, const char* verdict) {
+    const char delimiter = options.zero ? '\0' : '\n';
+    const auto report = [&options, delimiter](const std::string& name, const char* verdict) {
         if (options.status || verdict == nullptr) return;
-        // As sha256sum -c does, a name is escaped only when it holds a line break.
-        const bool escaped = name.find('\n') != std::string::npos;
-        writeOut((escaped ? "\\" + escapedName(name).first : name) + ": " + verdict + "\n");
+        // As sha256sum -c does, a name is escaped only when it holds a line break (never with -z).
+        const bool escaped = !options.zero && name.find('\n') != std::string::npos;
+        writeOut((escaped ? "\\" + escapedName(name).first : name) + ": " + verdict + delimiter);
     };
     for (const std::string& file : files) {
         std::ifstream opened;
@@ -95,21 +98,27 @@ int runCheck(Session& session, const Value& digest, const std::string& algorithm
         const std::string shown = file == "-" ? "standard input" : file;
         Tally tally;
         std::size_t checked = 0;
+        std::size_t verified = 0;
         std::size_t number = 0;
-        for (std::string line; std::getline(lines, line);) {
+        for (std::string line; std::getline(lines, line, delimiter);) {
             ++number;
             CheckLine parsed;
+            std::string tag;
             if (line.empty() || line.front() == '#') continue;  // blank lines and comments
-            if (!parseLine(line, algorithmName, 2 * digestBytes, parsed)) {
+            const std::function<std::string(const std::string&)>* sum = nullptr;
+            if (parseLine(line, tag, parsed)) sum = sumFor(tag, parsed.hex.size());
+            if (sum == nullptr) {
                 ++tally.malformed;
                 if (options.warn && !options.status)
-                    std::cerr << "zel: " << shown << ": " << number << ": improperly formatted " << algorithmName
+                    std::cerr << "zel: " << shown << ": " << number << ": improperly formatted " << what
                               << " checksum line\n";
                 continue;
             }
             ++checked;
+            if (options.ignoreMissing && ::access(parsed.name.c_str(), F_OK) != 0 && errno == ENOENT) continue;
+            ++verified;
             try {
-                const bool same = sameText(hexOf(digestOfFile(session, digest, parsed.name)), parsed.hex);
+                const bool same = sameText((*sum)(parsed.name), parsed.hex);
                 if (!same) ++tally.mismatched;
                 report(parsed.name, same ? (options.quiet ? nullptr : "OK") : "FAILED");
             } catch (const Failure& failure) {
@@ -122,6 +131,11 @@ int runCheck(Session& session, const Value& digest, const std::string& algorithm
         if (lines.bad()) failed(shown + ": " + reason());
         if (checked == 0) {
             std::cerr << "zel: " << shown << ": no properly formatted checksum lines found\n";
+            result = kFailed;
+            continue;
+        }
+        if (verified == 0) {  // --ignore-missing, and every file listed is missing
+            if (!options.status) std::cerr << "zel: " << shown << ": no file was verified\n";
             result = kFailed;
             continue;
         }

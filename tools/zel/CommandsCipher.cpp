@@ -45,9 +45,11 @@ constexpr const char* kLayoutHelp =
     "key (AES, Camellia, the AES candidates, Blowfish, Triple DES, RC5) takes it from the key's length.\n"
     "\n"
     "IN or OUT may be - for standard input or output. Files and pipes are read as they come, in bounded\n"
-    "memory; decrypting a pipe with a block cipher first copies it to a temporary file (the layout needs\n"
-    "its length). The result goes to a temporary file beside OUT (in TMPDIR for standard output) and\n"
-    "replaces OUT only when the whole job succeeded: a failure or an interrupt leaves OUT as it was.\n";
+    "memory, and standard output, a FIFO or a device gets the result as it is made (in pieces of 256 KiB),\n"
+    "never through a file on disk. A file OUT is written beside itself and put in place only when the\n"
+    "whole job succeeded: a failure or an interrupt leaves OUT as it was. OUT must be a file you may write;\n"
+    "it keeps its owner, group, mode and hard links (a file that renaming would change gets the finished\n"
+    "result written into it), and a symbolic link gets the file it names written.\n";
 
 std::int64_t modeValue(const Session& session, const std::string& mode) {
     std::vector<std::string> names;
@@ -98,7 +100,7 @@ std::pair<std::size_t, bool> keyBytesUsed(const Value& cipher, const Algorithm& 
 
 void warnAboutTheKeyLength(const Value& cipher, const Algorithm& algorithm, std::size_t keyBytes) {
     const auto [used, padded] = keyBytesUsed(cipher, algorithm, keyBytes);
-    const std::string name = cipher.get("algorithmName").asString();
+    const std::string name = shownAlgorithmName(cipher);
     if (keyBytes > used)
         warn("the key has " + std::to_string(keyBytes * 8) + " bits; " + name + " uses its first " +
              std::to_string(used * 8));
@@ -132,11 +134,13 @@ Value makeCipher(Session& session, const CipherChoice& choice, Key key, const Ci
     if (request.roundsOption->count() > 0)
         requireSetting(cipher, "rounds", request.rounds,
                        [&] { return name + " cannot run " + std::to_string(request.rounds) + " rounds; it runs 0 to 255"; });
-    if (block)
-        requireSetting(cipher, "mode", modeValue(session, request.mode), [&] { return name + " refused the mode"; });
+    if (block) {
+        const std::string& mode = choice.mode.empty() ? request.mode : choice.mode;
+        requireSetting(cipher, "mode", modeValue(session, mode), [&] { return name + " refused the mode"; });
+    }
 
     if (!cipher.call("isValid").asBool())
-        failed(cipher.get("algorithmName").asString() + " cannot take this key of " + std::to_string(key.bytes.size()) +
+        failed(shownAlgorithmName(cipher) + " cannot take this key of " + std::to_string(key.bytes.size()) +
                " bytes" + session.statusOf(cipher));
     warnAboutTheKeyLength(cipher, algorithm, key.bytes.size());
     return cipher;
@@ -160,17 +164,25 @@ struct Job {
     Output& output;
 };
 
-// Why the file form answered false, as far as zel can tell: the input, its length, the room for
+// Why the file form answered false, as far as zel can tell: the input, its length, the system's
+// reason the plugin left for an output it could not write (`outputError`, its errno), the room for
 // the output, else the plugin's status.
-[[noreturn]] void fileFormFailed(const Job& job, std::uint64_t outputSize) {
+[[noreturn]] void fileFormFailed(const Job& job, std::uint64_t outputSize, int outputError) {
     const std::string status = job.session.statusOf(job.cipher);
+    const bool outputRefused = job.session.statusName(job.cipher.call("error").asInt()) == "invalidDestErr";
     const std::string input = job.input.whatWentWrong();
     if (!input.empty()) failed(input);
+    job.output.explainFailure();
     const std::uint64_t block = blockBytes(job.cipher, job.algorithm);
     if (job.request.decrypt && job.input.regular() && job.input.size() % block != 0)
         notWholeBlocks(job.input, job.input.size(), block, "file form");
+    if (outputRefused && outputError != 0) failed(job.output.shownName() + ": " + reason(outputError));
+    if (job.request.decrypt && !job.input.regular() &&
+        job.session.statusName(job.cipher.call("error").asInt()) == "invalidSourceErr")
+        failed(job.input.shownName() + " is no ciphertext of the file form: it ended inside a " + std::to_string(block) +
+               "-byte block");
     if (job.output.outOfSpace(outputSize)) failed(job.output.shownName() + ": " + reason(ENOSPC));
-    failed(job.cipher.get("algorithmName").asString() + " could not " + job.request.verb() + " " +
+    failed(shownAlgorithmName(job.cipher) + " could not " + job.request.verb() + " " +
            job.input.shownName() + " into " + job.output.shownName() + status);
 }
 
@@ -180,16 +192,18 @@ void runFileForm(const Job& job) {
     const std::uint64_t inputSize = job.input.size();
     const std::uint64_t outputSize = !job.input.regular() ? 0 : padded ? (inputSize / block + 1) * block : inputSize;
     bool done = false;
+    int outputError = 0;
     {
         Progress progress(std::string(job.request.verbing()) + " " + job.input.shownName(), inputSize,
                           readPositionOf(job.input.path()));
         Host& host = job.session.host();
-        done = job.cipher
-                   .call(job.request.verb(), {host.folderItem(absolutePath(job.input.path())),
-                                              host.folderItem(job.output.path())})
-                   .asBool();
+        const Value in = host.folderItem(absolutePath(job.input.path()));
+        const Value out = host.folderItem(job.output.path());
+        errno = 0;
+        done = job.cipher.call(job.request.verb(), {in, out}).asBool();
+        outputError = errno;
     }
-    if (!done) fileFormFailed(job, outputSize);
+    if (!done) fileFormFailed(job, outputSize, outputError);
 }
 
 // The memory-block form needs the input, and the padded result, in one memory block each.
@@ -220,7 +234,7 @@ void runBufferForm(const Job& job) {
         if (inputSize == 0) return job.output.write(nullptr, 0);
         if (job.request.decrypt && inputSize % block != 0)
             notWholeBlocks(job.input, inputSize, block, "memory-block form");
-        failed(job.cipher.get("algorithmName").asString() + " answered nil for " + job.input.shownName() +
+        failed(shownAlgorithmName(job.cipher) + " answered nil for " + job.input.shownName() +
                job.session.statusOf(job.cipher));
     }
     job.output.write(Session::bytesOf(result), Session::sizeOf(result));
@@ -241,14 +255,15 @@ int runCipher(const CipherRequest& request) {
             usageError(name + " is a stream cipher: its key size is fixed (--key-bits applies to block ciphers)");
     }
     if (request.roundsOption->count() > 0 && name != "RC5") usageError("--rounds applies to RC5 only");
+    if (!choice.mode.empty() && request.modeOption->count() > 0 && !sameText(choice.mode, request.mode))
+        usageError(request.cipher + " names the mode " + choice.mode + "; -m " + request.mode + " names another");
     refuseOneFile(request.input, request.output,
                   "the input and the output are one file: writing the output would destroy the input");
     if (request.key.fileOption->count() > 0)
         refuseOneFile(request.key.file, request.output,
                       "the key file and the output are one file: writing the output would destroy the key");
 
-    const bool seeks = algorithm.family == Family::block && request.decrypt && !request.buffer;
-    const Input input(request.input, seeks);
+    const Input input(request.input, false);
     Output output(request.output);
     const Key key = readKey(request.key, largestKeyBytes(session), !request.decrypt);
     const Value cipher = makeCipher(session, choice, key, request);
@@ -286,7 +301,7 @@ Command addCipherCommand(CLI::App& app, bool decrypt) {
     command->add_option("IN", request->input, "The file to read; - for standard input")->required();
     command->add_option("OUT", request->output, "The file to write (created or replaced); - for standard output")
         ->required();
-    command->footer(std::string(kLayoutHelp) + "\n" +
+    command->footer(std::string(kLayoutHelp) + "\n" + kExchangeHelp + "\n" +
                     exitCodesHelp(std::string("the job failed (the input cannot be read") +
                                   (decrypt ? " or is no ciphertext of the layout" : "") +
                                   ", the output cannot be written, the plugin refused the key or the job), or the two "

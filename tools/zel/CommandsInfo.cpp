@@ -54,6 +54,20 @@ std::string hexNumber(std::uint64_t value, int width) {
     return text;
 }
 
+// The fixed IV that CBC and CFB start from, as the plugin's own members show it: a block of zeros
+// encrypted in CBC is the encrypted IV, and decrypting that in ECB gives the IV.
+std::string initialVector(Session& session, const Algorithm& algorithm) {
+    Host& host = session.host();
+    const Value key("zel list: any key");
+    const Value cipher = host.create(algorithm.hostClass, {key});
+    const auto bytes = static_cast<std::size_t>(cipher.get("blockBitsLen").asInt() / 8);
+    cipher.set("mode", static_cast<std::int32_t>(host.constant("ZELPlgBlockCipher", "mode_CBC").asInt()));
+    const Value chained = cipher.call("encrypt", {host.memoryBlock(Bytes(bytes, 0))});
+    cipher.set("mode", static_cast<std::int32_t>(host.constant("ZELPlgBlockCipher", "mode_ECB").asInt()));
+    const Value iv = chained.isNil() ? chained : cipher.call("decrypt", {chained});
+    return iv.isNil() ? "?" : hexOf(iv.bytes());
+}
+
 int runList() {
     Session session;
     Host& host = session.host();
@@ -67,7 +81,8 @@ int runList() {
             for (const auto& [name, bits] : algorithmNames(session, algorithm)) names.push_back(name);
             blockRows.push_back({algorithm.name, algorithm.hostClass, joined(names, ", "),
                                  describeKeyBits(availableKeyBits(host, algorithm)), maxKey,
-                                 std::to_string(cipher.get("blockBitsLen").asInt()), modesOf(session, cipher)});
+                                 std::to_string(cipher.get("blockBitsLen").asInt()), modesOf(session, cipher),
+                                 "iv " + initialVector(session, algorithm)});
         } else {
             streamRows.push_back({algorithm.name, algorithm.hostClass, cipher.get("algorithmName").asString(),
                                   std::to_string(algorithm.streamKeyBytes * 8), maxKey,
@@ -77,7 +92,9 @@ int runList() {
     }
     printTable("Block ciphers (zel encrypt|decrypt -c NAME|ALGORITHM [-m MODE] [--key-bits N]; default mode cbc; "
                "an ALGORITHM name chooses its key size)",
-               {"NAME", "CLASS", "ALGORITHM", "KEY BITS", "MAX KEY BITS", "BLOCK BITS", "MODES"}, blockRows);
+               {"NAME", "CLASS", "ALGORITHM", "KEY BITS", "MAX KEY BITS", "BLOCK BITS", "MODES", "CBC/CFB IV (hex)"},
+               blockRows);
+    writeOut(kExchangeHelp + std::string("\n"));
     printTable("Stream ciphers (zel encrypt|decrypt -c NAME; a shorter key is padded with zero bytes where PADDED "
                "says so)",
                {"NAME", "CLASS", "ALGORITHM", "KEY BITS USED", "MAX KEY BITS", "PADDED", "BUILT-IN IV"}, streamRows);
@@ -107,11 +124,13 @@ int runList() {
         checksumRows.push_back({std::to_string(type.value), type.name, std::to_string(crc.width),
                                 crc.crc ? hex(crc.polynomial) : "-", crc.crc ? hex(crc.initial) : "-",
                                 crc.crc ? yesNo(crc.reflected) : "-", crc.crc ? yesNo(crc.reflected) : "-",
-                                crc.crc ? hex(crc.finalXor) : "-", hex(value)});
+                                crc.crc ? hex(crc.finalXor) : "-", hex(value), checksumCatalogueName(type.name)});
     }
-    printTable("Checksums (zel crc -t NAME|NUMBER; constants of the module ZELPlgEncryption; CHECK is the checksum "
-               "of \"123456789\"; crc_adler_32 is Adler-32, no CRC)",
-               {"NUMBER", "NAME", "WIDTH", "POLY", "INIT", "REFIN", "REFOUT", "XOROUT", "CHECK"}, checksumRows);
+    printTable("Checksums (zel crc -t NAME|NUMBER|CATALOGUE NAME; constants of the module ZELPlgEncryption; CHECK is "
+               "the checksum of \"123456789\"; CATALOGUE NAME where the CRC catalogues' entry of that name has these "
+               "parameters and check value; crc_adler_32 is Adler-32, no CRC)",
+               {"NUMBER", "NAME", "WIDTH", "POLY", "INIT", "REFIN", "REFOUT", "XOROUT", "CHECK", "CATALOGUE NAME"},
+               checksumRows);
     return kSuccess;
 }
 
@@ -204,7 +223,7 @@ int runBench(const BenchRequest& request) {
     std::vector<Row> rows;
     const auto measure = [&](const Value& object, const std::string& operation,
                              const std::function<bool()>& work) {
-        rows.push_back({object.get("algorithmName").asString(), object.className(), operation,
+        rows.push_back({shownAlgorithmName(object), object.className(), operation,
                         megabytesPerSecond(throughput(work, size, request.minTime))});
     };
     for (const Algorithm& algorithm : cipherAlgorithms()) {

@@ -25,6 +25,69 @@ const std::vector<std::string>& mediaPlugins() {
     return plugins;
 }
 
+// ---- text that is not UTF-8 ----------------------------------------------------------------------
+
+// The length of the well-formed UTF-8 sequence at `at` (RFC 3629: no overlong forms, no surrogates,
+// nothing above U+10FFFF), 0 when none starts there.
+std::size_t utf8SequenceAt(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    // The length a lead byte announces, and the range its second byte must lie in.
+    std::size_t length = 4;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+// The text with every byte that begins no well-formed UTF-8 sequence shown as U+FFFD.
+std::string validUtf8(const std::string& text) {
+    std::string valid;
+    valid.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8SequenceAt(text, at);
+        if (length == 0) {
+            valid += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            valid.append(text, at, length);
+            at += length;
+        }
+    }
+    return valid;
+}
+
+// Every string of the figures, keys included, made valid UTF-8.
+Json withValidText(const Json& figures) {
+    if (figures.is_string()) return validUtf8(figures.get<std::string>());
+    if (figures.is_array()) {
+        Json valid = Json::array();
+        for (const Json& entry : figures) valid.push_back(withValidText(entry));
+        return valid;
+    }
+    if (figures.is_object()) {
+        Json valid = Json::object();
+        for (const auto& [key, value] : figures.items()) valid[validUtf8(key)] = withValidText(value);
+        return valid;
+    }
+    return figures;
+}
+
 // ---- gathering ---------------------------------------------------------------------------------
 
 // A host Date as ISO 8601 (the plugins make their dates in UTC), null for nil.
@@ -148,12 +211,13 @@ void probeFile(Session& session, const std::string& name, bool samples, const st
     }
     Json figures;
     figures["file"] = input.shownName();
+    figures["fileBytes"] = hexOf(Bytes(name.begin(), name.end()));  // the name as given, byte for byte
     figures["length"] = file.call("length").asDouble();
     figures.update(containerFigures(file, true));
     figures["metadata"] = itemsOf(file, -1);
     figures["tracks"] = Json::array();
     for (int i = 0; i < file.get("childrenCount").asInt(); ++i) figures["tracks"].push_back(trackFigures(file, i, samples));
-    deliver(std::move(figures));
+    deliver(withValidText(figures));
     if (file.call("error").asInt() != 0) {
         failed(input.shownName() + ": the packets cannot be read whole" + session.statusOf(file) + ": " +
                file.call("errorMessage").asString());
@@ -201,6 +265,7 @@ std::string readable(const Json& figures) {
     std::string text = figures["file"].get<std::string>() + "\n";
     Json rest = figures;
     rest.erase("file");
+    rest.erase("fileBytes");
     appendText(text, rest, 1);
     return text;
 }

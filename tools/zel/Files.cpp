@@ -72,8 +72,14 @@ Input::Input(const std::string& name, bool needsSeeking) : m_name(name) {
     // Standard input that is no pipe, device or file (a socket) cannot be opened by path either.
     const bool byPath = regular() || S_ISFIFO(m_status.st_mode) || S_ISCHR(m_status.st_mode);
     if (regular() || (!needsSeeking && byPath)) return;
+    if (!needsSeeking) {
+        m_relay = std::make_unique<Relay>(STDIN_FILENO, Relay::Direction::toPlugin);
+        m_path = m_relay->path();
+        return;
+    }
 
-    m_spoolFolder = makeTemporaryFolder(temporaryRoot(), "zel-input-", "a copy of " + shownName());
+    m_spoolFolder = makeTemporaryFolder(temporaryRoot(), "zel-input-",
+                                        "a copy of " + shownName() + " in TMPDIR (" + temporaryRoot() + ")");
     const std::string folder = m_spoolFolder;
     m_cleanUp = std::make_unique<OnInterrupt>([folder] { removeTemporaryFolder(folder); });
     m_path = m_spoolFolder + "/input";

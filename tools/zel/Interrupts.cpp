@@ -1,10 +1,15 @@
 // Interrupts: a thread that waits for SIGINT, SIGTERM and SIGHUP, runs the clean-ups registered at
-// that moment and ends zel with the signal. SIGPIPE is blocked as well, so that a write to a reader
+// that moment and ends zel with the signal, unless the job is already putting its output in place. SIGPIPE is blocked as well, so that a write to a reader
 // that went away fails with EPIPE and zel can clean up before it ends the same way.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "Zel.h"
 
@@ -26,18 +31,31 @@ sigset_t signalSet(bool withPipe) {
     return set;
 }
 
+// Set once the output is about to be put in place: the job's outcome is then that of the commit.
+bool g_held = false;
+std::atomic<int> g_heldSignal{0};
+
 void runCleanUps() {
-    const std::lock_guard<std::mutex> lock(g_mutex);
     for (auto& [id, cleanUp] : g_cleanUps) cleanUp();
     g_cleanUps.clear();
 }
 
+// A signal that comes while the signals are held is noted and waits: zel ends with the job's own
+// exit status, which says whether the output was put in place.
 void waitForSignals() {
     const sigset_t set = signalSet(false);
-    int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) continue;
+        {
+            const std::lock_guard<std::mutex> lock(g_mutex);
+            if (g_held) {
+                g_heldSignal = signal;
+                continue;
+            }
+        }
+        endWithSignal(signal);
     }
-    endWithSignal(signal);
 }
 
 }  // namespace
@@ -59,7 +77,25 @@ OnInterrupt::~OnInterrupt() {
     g_cleanUps.erase(m_id);
 }
 
+void holdInterrupts() {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    g_held = true;
+}
+
+int heldInterrupt() { return g_heldSignal; }
+
+void signalAtCommitForTests() {
+    const char* named = std::getenv("ZEL_TEST_SIGNAL_AT_COMMIT");
+    const int signal = named != nullptr ? std::atoi(named) : 0;
+    if (signal <= 0 || ::kill(::getpid(), signal) != 0) return;
+    // Until the signal thread has taken it (held, or ending zel), at most ten seconds.
+    for (int waited = 0; waited < 1000 && heldInterrupt() != signal; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The lock is kept to the end: once the clean-ups have run, no output may be put in place.
 void endWithSignal(int signal) {
+    g_mutex.lock();
     runCleanUps();
     std::fflush(stderr);
     struct sigaction action {};

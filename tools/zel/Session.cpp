@@ -83,6 +83,13 @@ Session::Session(const std::vector<std::string>& plugins) : m_host(std::make_uni
             failed("cannot load the plugin " + path + why);
         }
     }
+}
+
+// The tables come from the API listing, read the first time one is asked for: a job that needs none
+// (a digest that succeeds) does not pay for writing and parsing the listing.
+void Session::readTables() const {
+    if (m_tablesRead) return;
+    m_tablesRead = true;
     const nlohmann::json api = nlohmann::json::parse(m_host->apiJson(0));
     const auto& modules = api["modules"];
     if (modules.contains("ZELPlgBase")) {
@@ -102,9 +109,20 @@ Session::Session(const std::vector<std::string>& plugins) : m_host(std::make_uni
     }
 }
 
+const std::vector<NamedValue>& Session::modes() const {
+    readTables();
+    return m_modes;
+}
+
+const std::vector<NamedValue>& Session::checksumTypes() const {
+    readTables();
+    return m_checksums;
+}
+
 Session::~Session() = default;
 
 std::string Session::statusName(std::int64_t code) const {
+    readTables();
     const auto found = m_statusNames.find(code);
     return found == m_statusNames.end() ? "" : found->second;
 }

@@ -86,6 +86,15 @@ class OnInterrupt {
 };
 // Runs the registered clean-ups and ends zel with `signal` as its default action would.
 [[noreturn]] void endWithSignal(int signal);
+// From now on SIGINT, SIGTERM and SIGHUP no longer end zel: the job is putting its output in
+// place, and its exit status says whether it did. Called just before the output replaces its
+// target; a signal taken before that has ended zel with the output as it was.
+void holdInterrupts();
+// The signal that came while held, 0 for none.
+int heldInterrupt();
+// For the tests: sends zel the signal numbered in ZEL_TEST_SIGNAL_AT_COMMIT, if set, and returns
+// once it was taken; called where the output is put in place.
+void signalAtCommitForTests();
 
 // ---- names (CipherNames.cpp) -------------------------------------------------------------------------
 enum class Family { block, stream, digest };
@@ -103,14 +112,20 @@ struct Algorithm {
     std::vector<std::int64_t> fittedKeyBits = {};
 };
 
+// How the block ciphers' files are laid out for exchange with other tools (OpenSSL): IV, padding,
+// the key bytes DES and Triple DES use; printed by zel list and zel encrypt --help.
+extern const char* const kExchangeHelp;
+
 const std::vector<Algorithm>& cipherAlgorithms();  // the 26 ciphers: block ciphers, then stream ciphers
 const std::vector<Algorithm>& digestAlgorithms();  // the five digests
 
 // A cipher as the command line names it: by zel's name or the plugin class, or by the algorithm
 // name the cipher reports for one key size ("AES-256", "3-DES-112"), which then names that size.
+// OpenSSL's cipher names ("aes-128-cbc", "des3", "bf-ecb", "rc4") name the cipher, key size and mode.
 struct CipherChoice {
     const Algorithm* algorithm = nullptr;
     std::int64_t keyBits = 0;  // 0 when the name names no key size
+    std::string mode;          // "" when the name names no mode
 };
 class Session;
 CipherChoice findCipher(Session& session, const std::string& name);
@@ -118,6 +133,9 @@ CipherChoice findCipher(Session& session, const std::string& name);
 const Algorithm& findDigest(const std::string& name);
 // The algorithm names a block cipher reports, by key size, in key-size order (one per distinct name).
 std::vector<std::pair<std::string, std::int64_t>> algorithmNames(Session& session, const Algorithm& algorithm);
+// The algorithm name a cipher instance shows: its algorithmName, but "CAST-256-128" to "CAST-256-256"
+// for CAST-256, whose class reports its 128-bit and 192-bit forms by the names of other ciphers.
+std::string shownAlgorithmName(const Value& cipher);
 // The key sizes in bits that a block cipher takes (Twofish: the sizes zel fits keys to), probed
 // through keyBitsLen on an instance without key, and their short form: "128, 192, 256" or
 // "32-448 (steps of 8)".
@@ -162,12 +180,39 @@ struct Key {
 Key readKey(const KeyOptions& options, std::size_t largest, bool confirm);
 Bytes parseHex(const std::string& hex, const std::string& what);  // usage error on bad digits
 
+// ---- relays (Relay.cpp) -----------------------------------------------------------------------------
+// A pipe that lets a plugin, which opens files by path, read from or write to a descriptor it cannot
+// open by path (standard input or output on a socket or a regular file): a thread moves the bytes
+// between the descriptor and the pipe as they come, in bounded memory, never through a file.
+class Relay {
+  public:
+    enum class Direction { toPlugin, fromPlugin };
+    Relay(int descriptor, Direction direction);
+    ~Relay();
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    // The plugin's end, a path it can open ("/dev/fd/N").
+    const std::string& path() const { return m_path; }
+    // After the plugin is done with its end: the rest is moved (fromPlugin) and the thread ends.
+    // The errno of the failed read or write on the descriptor, 0 when none failed.
+    int finish();
+
+  private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::string m_path;
+    Direction m_direction;
+    std::thread m_thread;
+};
+
 // ---- inputs and files (Files.cpp) ----------------------------------------------------------------------
 // A file as zel hands it to the plugins: a path, or "-" for standard input, which the plugins read
-// through /dev/stdin. A failure names the file and the reason when it cannot be read; a FIFO or a
-// device is checked without opening it, so a writer waiting on a FIFO is not disturbed. Where the
-// reader needs a file it can seek in (`needsSeeking`) and the input is a pipe or a device, it is
-// copied to a temporary file first.
+// through /dev/stdin (through a relay where standard input cannot be opened by path). A failure names
+// the file and the reason when it cannot be read; a FIFO or a device is checked without opening it,
+// so a writer waiting on a FIFO is not disturbed. Where the reader needs a file it can seek in
+// (`needsSeeking`: the media reader) and the input is a pipe or a device, it is copied to a temporary
+// file in TMPDIR first.
 class Input {
   public:
     Input(const std::string& name, bool needsSeeking);
@@ -190,6 +235,7 @@ class Input {
     struct stat m_status {};
     std::string m_spoolFolder;
     std::unique_ptr<OnInterrupt> m_cleanUp;
+    std::unique_ptr<Relay> m_relay;
 };
 
 // Whether the two paths name one file (the same text, or the same device and inode).
@@ -206,12 +252,14 @@ void removeTemporaryFolder(const std::string& folder);
 std::string byteCount(std::uint64_t bytes);
 
 // ---- outputs (Output.cpp) ------------------------------------------------------------------------------
-// Where a job's result goes. The job writes path(), a file in a temporary folder beside the target;
-// commit() puts it in place when the whole job succeeded (renamed over the target, whose permissions
-// and, for the superuser, owner it keeps; other hard links to the target keep the old content), and
-// anything else leaves the target as it was and nothing behind, interrupts
-// included. Standard output ("-"), devices and FIFOs get the result copied to them by commit(), from
-// a temporary folder in TMPDIR.
+// Where a job's result goes. A regular file (or a name not taken yet; a symbolic link leads to the
+// file it names, which a dangling link gets created) is written as a new file in a temporary folder
+// beside it, and commit() puts it in place when the whole job succeeded: renamed over the target when
+// that keeps the target's owner, group, mode and links, else (a file of another owner, one with other
+// links, one in a folder that refuses a temporary folder) the finished result is written into the
+// target. An existing target must be one the user may write (as opening it for writing checks).
+// A failure or an interrupt leaves the target as it was and nothing behind.
+// Standard output ("-"), devices and FIFOs are written as the job goes, never through a file.
 class Output {
   public:
     explicit Output(const std::string& target);
@@ -221,20 +269,33 @@ class Output {
 
     const std::string& target() const { return m_target; }
     std::string shownName() const;  // "standard output" or the path
-    const std::string& path() const { return m_file; }
+    // What the plugin writes: a file in the temporary folder, the device or FIFO itself, or the pipe
+    // to standard output.
+    const std::string& path();
     // The job's result written by zel itself (the memory-block form); a failure names the reason.
     void write(const void* bytes, std::size_t size);
     void commit();
     // After a failed job: whether the file system of the output lacks the room for `needed` bytes
     // (or, with `needed` unknown (0), has none left).
     bool outOfSpace(std::uint64_t needed) const;
+    // After a failed job: a failure naming the write error of standard output, a device or a FIFO,
+    // when writing it failed (the end by SIGPIPE, as other tools end, when its reader went away).
+    void explainFailure();
 
   private:
+    void prepareFile();
+    void writeInPlace();
+    int directDescriptor();
+    void finishDirect(int error);
+
     std::string m_target;
-    std::string m_place;  // the target with symbolic links followed
-    bool m_copy = false;  // copied to standard output, a device or a FIFO, not renamed
+    std::string m_place;   // the target with symbolic links followed
+    bool m_direct = false;  // standard output, a device or a FIFO: written as the job goes
+    bool m_inPlace = false;  // the finished result is written into the target, not renamed over it
     std::string m_folder;
     std::string m_file;
+    int m_descriptor = -1;  // what a direct output is written through
+    std::unique_ptr<Relay> m_relay;
     std::unique_ptr<OnInterrupt> m_cleanUp;
 };
 
@@ -267,8 +328,8 @@ class Session {
     std::string statusOf(const Value& object) const;
     std::string statusName(std::int64_t code) const;  // "" for a code without a constant
 
-    const std::vector<NamedValue>& modes() const { return m_modes; }              // mode_ECB = 1, ...
-    const std::vector<NamedValue>& checksumTypes() const { return m_checksums; }  // crc_ccitt_8 = 1, ...
+    const std::vector<NamedValue>& modes() const;          // mode_ECB = 1, ...
+    const std::vector<NamedValue>& checksumTypes() const;  // crc_ccitt_8 = 1, ...
 
     // A file's bytes (a pipe's or a device's up to their end) in a new memory block; a failure for
     // one larger than a memory block holds.
@@ -278,10 +339,13 @@ class Session {
     static const void* bytesOf(const Value& memoryBlock);
 
   private:
+    void readTables() const;
+
     std::unique_ptr<Host> m_host;
-    std::map<std::int64_t, std::string> m_statusNames;
-    std::vector<NamedValue> m_modes;
-    std::vector<NamedValue> m_checksums;
+    mutable bool m_tablesRead = false;
+    mutable std::map<std::int64_t, std::string> m_statusNames;
+    mutable std::vector<NamedValue> m_modes;
+    mutable std::vector<NamedValue> m_checksums;
 };
 
 // ---- the progress line (Progress.cpp) ------------------------------------------------------------------
@@ -324,6 +388,8 @@ struct ChecksumParameters {
     bool crc;
 };
 const ChecksumParameters& checksumParameters(const std::string& constantName);
+// The catalogue name of a checksum type's CRC ("CRC-32/ISO-HDLC"), "-" for one the catalogues lack.
+std::string checksumCatalogueName(const std::string& constantName);
 
 // ---- digests (CommandsDigest.cpp, CommandsCheck.cpp) -----------------------------------------------------
 // The digest of a file through the hashing agent's file form; a failure naming the file and the
@@ -335,14 +401,21 @@ std::string hexOf(const Bytes& bytes);
 std::pair<std::string, bool> escapedName(const std::string& name);
 
 struct CheckOptions {
-    bool quiet = false;   // no "OK" lines
-    bool status = false;  // no output at all
-    bool warn = false;    // a warning for each line that is not a checksum line
-    bool strict = false;  // such lines make the check fail
+    bool quiet = false;          // no "OK" lines
+    bool status = false;         // no output at all
+    bool warn = false;           // a warning for each line that is not a checksum line
+    bool strict = false;         // such lines make the check fail
+    bool ignoreMissing = false;  // files that do not exist are passed over
+    bool zero = false;           // lines end with a NUL byte, and names are not escaped
 };
-// zel digest -c: the checksum lines of each file read and checked, as sha256sum -c does.
-int runCheck(Session& session, const Value& digest, const std::string& algorithmName, std::size_t digestBytes,
-             const std::vector<std::string>& files, const CheckOptions& options);
+// The sum of a file, as lower-case hex, for a checksum line of a tag ("" for an untagged line) and a
+// hex length; nullptr when such a line is no line of the sums being checked.
+using CheckSum = std::function<const std::function<std::string(const std::string&)>*(const std::string& tag,
+                                                                                      std::size_t hexLength)>;
+// zel digest -c, zel crc -c: the checksum lines of each file read and checked, as sha256sum -c does;
+// `what` names the sums in messages.
+int runCheck(const std::string& what, const CheckSum& sumFor, const std::vector<std::string>& files,
+             const CheckOptions& options);
 
 // Runs `work` for every file; a failure is reported and the next file taken, as sha256sum does. The
 // exit code: kFailed when any file failed (CommandsDigest.cpp).

@@ -65,19 +65,32 @@ std::string exitCodesHelp(const std::string& failure) {
 
 namespace {
 
-// zel's version, and the version constant of each plugin it loads with the file it was loaded from.
+// zel's version, and for each plugin built with it (all of them loaded) its version constant, where
+// its module publishes one, and the file it was loaded from.
 int printVersion() {
     using namespace zel;
     std::string text = std::string("zel ") + ZEL_VERSION + "\n";
-    Session session;
+    Session session(deliveredPlugins());
     const struct {
-        const char* module;
-        const char* plugin;
         const char* name;
-    } plugins[] = {{"ZELPlgBase", "base plugin", "ZELFoundation"}, {"ZELPlgEncryption", "encryption plugin", "ZELCipherKit"}};
-    for (const auto& plugin : plugins)
-        text += std::string(plugin.plugin) + " " + session.host().constant(plugin.module, "pluginVersionStr").asString() +
-                " (" + plugin.module + ".pluginVersionStr), " + pluginPath(plugin.name) + "\n";
+        const char* plugin;
+        const char* module;  // the module holding pluginVersionStr, if any
+    } plugins[] = {{"ZELFoundation", "base plugin", "ZELPlgBase"},
+                   {"ZELCipherKit", "encryption plugin", "ZELPlgEncryption"},
+                   {"ZELMediaKit", "media plugin", nullptr}};
+    for (const std::string& name : deliveredPlugins()) {
+        std::string line = name;
+        for (const auto& plugin : plugins) {
+            if (name != plugin.name) continue;
+            line = plugin.plugin;
+            if (plugin.module != nullptr)
+                line += " " + session.host().constant(plugin.module, "pluginVersionStr").asString() + " (" +
+                        plugin.module + ".pluginVersionStr)";
+            else
+                line += " (it publishes no version constant)";
+        }
+        text += line + ", " + pluginPath(name) + "\n";
+    }
     writeOut(text);
     return kSuccess;
 }

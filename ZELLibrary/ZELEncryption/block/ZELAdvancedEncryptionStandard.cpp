@@ -1,25 +1,23 @@
 // AES as FIPS-197 defines it, in forms giving the same bytes: 32-bit lookup tables (any processor),
-// the x86 AES instructions (internal/AESNI.cpp, and internal/AESVAES.cpp and AESVAES512.cpp for runs
-// of blocks) and the ARMv8 ones (internal/AESARMv8.cpp), chosen at run time. The state is held as four little-endian
-// column words (byte 0 of a column in the low byte), so one key schedule serves both forms: read as
-// bytes, it is what the AES instructions take.
+// the x86 AES instructions (internal/ZELAESNI.cpp, and internal/ZELAESVAES.cpp and ZELAESVAES512.cpp
+// for runs of blocks) and the ARMv8 ones (internal/ZELAESARMv8.cpp), chosen at run time. The state is
+// held as four little-endian column words (byte 0 of a column in the low byte), so one key schedule
+// serves every form: read as bytes, it is what the AES instructions take.
 #include "ZELAdvancedEncryptionStandard.h"
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <utility>
 
 #include "ZELUtils.h"
-#include "internal/GF256.h"
+#include "internal/ZELGF256.h"
 #include "internal/ZELCpuFeatures.h"
+#include "internal/ZELImplementationChoice.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#define ZEL_AES_X86 1
-#include "internal/AESNI.h"
-#elif defined(__aarch64__)
-#define ZEL_AES_ARMV8 1
-#include "internal/AESARMv8.h"
+#if defined(ZEL_X86_PATHS)
+#include "internal/ZELAESNI.h"
+#elif defined(ZEL_ARM_PATHS)
+#include "internal/ZELAESARMv8.h"
 #include "internal/ZELArmFeatures.h"
 #endif
 
@@ -163,18 +161,16 @@ void cryptBlockPortable(const std::uint32_t* keys, int rounds, const byte* in, b
 
 using Implementation = ZELAdvancedEncryptionStandard::Implementation;
 
-Implementation fastestAvailable() {
-#if defined(ZEL_AES_ARMV8)
-    if (armFeatures().aes) return Implementation::armv8;
-#endif
-    const X86Features& cpu = x86Features();
-    if (cpu.vaes && cpu.avx512bw) return Implementation::vaes512;
-    if (cpu.vaes) return Implementation::vaes;
-    if (cpu.aesni) return Implementation::aesni;
-    return Implementation::portable;
+using Choice = internal::ImplementationChoice<Implementation>;
+
+Choice& choice() {
+    static Choice instance(ZELAdvancedEncryptionStandard::isImplementationAvailable,
+                           {Implementation::vaes512, Implementation::vaes, Implementation::aesni,
+                            Implementation::armv8});
+    return instance;
 }
 
-#if defined(ZEL_AES_X86)
+#if defined(ZEL_X86_PATHS)
 // The VAES runs of a wide implementation, null for the others.
 const aesni::WideRuns* wideRuns(Implementation implementation) {
     switch (implementation) {
@@ -190,11 +186,6 @@ const aesni::WideRuns* wideRuns(Implementation implementation) {
     return nullptr;
 }
 #endif
-
-std::atomic<Implementation>& selected() {
-    static std::atomic<Implementation> choice{fastestAvailable()};
-    return choice;
-}
 
 }  // namespace
 
@@ -257,7 +248,7 @@ void ZELAdvancedEncryptionStandard::_init_decryption_context() const {
 }
 
 void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, bool decrypt) const {
-#if defined(ZEL_AES_X86)
+#if defined(ZEL_X86_PATHS)
     if (m_implementation != Implementation::portable) {
         if (decrypt)
             aesni::decryptBlock(m_roundKeys, m_rounds, in, out);
@@ -265,7 +256,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, boo
             aesni::encryptBlock(m_roundKeys, m_rounds, in, out);
         return;
     }
-#elif defined(ZEL_AES_ARMV8)
+#elif defined(ZEL_ARM_PATHS)
     if (m_implementation == Implementation::armv8) {
         (decrypt ? armv8::decryptBlock : armv8::encryptBlock)(m_roundKeys, m_rounds, in, out);
         return;
@@ -276,7 +267,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, boo
 
 void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, std::size_t blocks,
                                                    bool decrypt) const {
-#if defined(ZEL_AES_X86)
+#if defined(ZEL_X86_PATHS)
     if (const aesni::WideRuns* wide = wideRuns(m_implementation)) {
         (decrypt ? wide->decryptBlocks : wide->encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
         return;
@@ -285,7 +276,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, st
         (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
         return;
     }
-#elif defined(ZEL_AES_ARMV8)
+#elif defined(ZEL_ARM_PATHS)
     if (m_implementation == Implementation::armv8) {
         (decrypt ? armv8::decryptBlocks : armv8::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
         return;
@@ -298,7 +289,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, st
 // CBC encryption is serial: with the AES instructions the whole step stays in one register.
 void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
                                                       bool decrypt) const {
-#if defined(ZEL_AES_X86)
+#if defined(ZEL_X86_PATHS)
     if (m_implementation != Implementation::portable) {
         const aesni::WideRuns* wide = wideRuns(m_implementation);
         const auto run = !decrypt ? aesni::encryptBlocksCBC
@@ -307,7 +298,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
-#elif defined(ZEL_AES_ARMV8)
+#elif defined(ZEL_ARM_PATHS)
     if (m_implementation == Implementation::armv8) {
         (decrypt ? armv8::decryptBlocksCBC : armv8::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
@@ -318,7 +309,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
 
 void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
                                                       bool decrypt) const {
-#if defined(ZEL_AES_X86)
+#if defined(ZEL_X86_PATHS)
     if (m_implementation != Implementation::portable) {
         const aesni::WideRuns* wide = wideRuns(m_implementation);
         const auto run = !decrypt ? aesni::encryptBlocksCFB
@@ -327,7 +318,7 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out,
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
-#elif defined(ZEL_AES_ARMV8)
+#elif defined(ZEL_ARM_PATHS)
     if (m_implementation == Implementation::armv8) {
         (decrypt ? armv8::decryptBlocksCFB : armv8::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
@@ -338,12 +329,12 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out,
 
 void ZELAdvancedEncryptionStandard::_encryptBlockCBC(const byte* in, byte* out, byte* iv,
                                                      bool decrypt) const {
-#if defined(ZEL_AES_X86)
+#if defined(ZEL_X86_PATHS)
     if (!decrypt && m_implementation != Implementation::portable) {
         aesni::encryptBlockCBC(m_roundKeys, m_rounds, in, out, iv);
         return;
     }
-#elif defined(ZEL_AES_ARMV8)
+#elif defined(ZEL_ARM_PATHS)
     if (!decrypt && m_implementation == Implementation::armv8) {
         armv8::encryptBlockCBC(m_roundKeys, m_rounds, in, out, iv);
         return;
@@ -363,13 +354,13 @@ bool ZELAdvancedEncryptionStandard::isImplementationAvailable(Implementation imp
         case Implementation::portable:
             return true;
         case Implementation::aesni:
-            return x86Features().aesni;
+            return internal::kX86PathsBuilt && x86Features().aesni;
         case Implementation::vaes:
-            return x86Features().vaes;
+            return internal::kX86PathsBuilt && x86Features().vaes;
         case Implementation::vaes512:
-            return x86Features().vaes && x86Features().avx512bw;
+            return internal::kX86PathsBuilt && x86Features().vaes && x86Features().avx512bw;
         case Implementation::armv8:
-#if defined(ZEL_AES_ARMV8)
+#if defined(ZEL_ARM_PATHS)
             return armFeatures().aes;
 #else
             return false;
@@ -379,13 +370,11 @@ bool ZELAdvancedEncryptionStandard::isImplementationAvailable(Implementation imp
 }
 
 bool ZELAdvancedEncryptionStandard::selectImplementation(Implementation implementation) {
-    if (!isImplementationAvailable(implementation)) return false;
-    selected().store(implementation);
-    return true;
+    return choice().select(implementation);
 }
 
 ZELAdvancedEncryptionStandard::Implementation ZELAdvancedEncryptionStandard::selectedImplementation() {
-    return selected().load();
+    return choice().selected();
 }
 
 void ZELAdvancedEncryptionStandard::_copy(const ZELObject& other) {
@@ -400,5 +389,3 @@ void ZELAdvancedEncryptionStandard::clearContext() const {
 
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#undef ZEL_AES_X86

@@ -59,7 +59,7 @@ Choice& choice() {
 // The leading blocks the selected x86 path takes; the portable path does the rest.
 std::size_t cryptBlocksX86(const std::uint32_t* p, const SBoxes& s, const std::uint8_t (*sliced)[4][256],
                            const byte* in, byte* out, std::size_t blocks, bool decrypt) {
-#if defined(ZEL_BLOWFISH_X86)
+#if defined(ZEL_X86_PATHS)
     switch (choice().selected()) {
         case ZELBlowfish::Implementation::avx512vbmi:
             return internal::blowfish::cryptBlocksVBMI(p, sliced, in, out, blocks, decrypt);
@@ -150,23 +150,11 @@ void ZELBlowfish::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, 
                                               in + 8 * done, out + 8 * done, blocks - done);
 }
 
-void ZELBlowfish::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_schedule.p, m_schedule.s));
+auto ZELBlowfish::_chainStep() const {
+    return oneBlock(m_schedule.p, m_schedule.s);
 }
 
-void ZELBlowfish::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_schedule.p, m_schedule.s));
-}
+template class internal::WordChainedBlockCipher<ZELBlowfish, std::uint32_t, 2, loadBE32, storeBE32>;
 
 void ZELBlowfish::defaultStatus() {
     ZELBlockCipher::defaultStatus();
@@ -174,13 +162,9 @@ void ZELBlowfish::defaultStatus() {
 }
 
 bool ZELBlowfish::isImplementationAvailable(Implementation implementation) {
-#if defined(ZEL_BLOWFISH_X86)
-    constexpr bool kBuilt = true;
-#else
-    constexpr bool kBuilt = false;
-#endif
-    if (implementation == Implementation::avx512vbmi) return kBuilt && x86Features().avx512vbmi;
-    return internal::isWidthAvailable(implementation, kBuilt);
+    if (implementation == Implementation::avx512vbmi)
+        return internal::kX86PathsBuilt && x86Features().avx512vbmi;
+    return internal::isWidthAvailable(implementation);
 }
 
 bool ZELBlowfish::selectImplementation(Implementation implementation) {

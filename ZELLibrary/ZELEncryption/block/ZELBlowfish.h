@@ -8,11 +8,14 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "ZELUtils.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELBlowfish final : public ZELBlockCipher {
+class ZELBlowfish final
+    : public internal::WordChainedBlockCipher<ZELBlowfish, std::uint32_t, 2, loadBE32, storeBE32> {
   public:
     // How runs of blocks are computed. All give the same bytes; the fastest one the processor has
     // is the default, and tests select each in turn.
@@ -28,11 +31,9 @@ class ZELBlowfish final : public ZELBlockCipher {
     ZELBlowfish(const ZELBlowfish& other) = default;
 
     static const char* objectName() { return "ZELBlowfish"; }
-    const char* className() const override { return objectName(); }
 
     const char* algorithmName() const override { return "BLOWFISH"; }
     std::uint32_t maxKeyBitsSize() const override { return 448; }
-    std::uint64_t _blockLength() const override { return 8; }
     bool _isKeySizeAvailable(std::uint64_t bits) const override {
         return bits >= 32 && bits <= maxKeyBitsSize();
     }
@@ -43,11 +44,8 @@ class ZELBlowfish final : public ZELBlockCipher {
     void _init_decryption_context() const override;
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
-    // Encrypting runs keep the chaining value in registers; decrypting runs are the framework's.
-    void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
-    void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
+    // The step of the serial CBC and CFB runs: one block as its words, encrypted in place.
+    auto _chainStep() const;
 
     void defaultStatus() override;
 
@@ -60,9 +58,6 @@ class ZELBlowfish final : public ZELBlockCipher {
 
     static constexpr std::size_t kRounds = 16;
 
-  protected:
-    ZELObject* _clone() const override { return new ZELBlowfish(*this); }
-
   private:
     struct Schedule {
         std::uint32_t p[kRounds + 2];
@@ -71,6 +66,8 @@ class ZELBlowfish final : public ZELBlockCipher {
     };
     mutable Schedule m_schedule = {};
 };
+
+extern template class internal::WordChainedBlockCipher<ZELBlowfish, std::uint32_t, 2, loadBE32, storeBE32>;
 
 }  // namespace ZELEncryption
 }  // namespace ZEL

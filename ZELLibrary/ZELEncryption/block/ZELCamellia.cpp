@@ -8,15 +8,15 @@
 #include <utility>
 
 #include "ZELUtils.h"
-#include "internal/CamelliaSBox.h"
-#include "internal/GF256.h"
+#include "internal/ZELCamelliaSBox.h"
+#include "internal/ZELGF256.h"
 #include "internal/ZELBlockWords.h"
+#include "internal/ZELCpuFeatures.h"
+#include "internal/ZELImplementationChoice.h"
 
 // The batched path exists on x86 only.
-#if defined(__x86_64__) || defined(__i386__)
-#define ZEL_CAMELLIA_X86 1
-#include "internal/CamelliaGFNI.h"
-#include "internal/ZELCpuFeatures.h"
+#if defined(ZEL_X86_PATHS)
+#include "internal/ZELCamelliaGFNI.h"
 #endif
 
 namespace ZEL {
@@ -29,10 +29,14 @@ using WordTable = std::array<std::uint64_t, 256>;
 // SBOX1..SBOX4 (RFC 3713 2.4.4), SBOX2..SBOX4 in terms of SBOX1.
 constexpr std::uint8_t sbox(unsigned box, unsigned x) {
     switch (box) {
-        case 1: return rotl8(kCamelliaSBox1[x], 1);
-        case 2: return rotl8(kCamelliaSBox1[x], 7);
-        case 3: return kCamelliaSBox1[rotl8(static_cast<std::uint8_t>(x), 1)];
-        default: return kCamelliaSBox1[x];
+        case 1:
+            return rotl8(kCamelliaSBox1[x], 1);
+        case 2:
+            return rotl8(kCamelliaSBox1[x], 7);
+        case 3:
+            return kCamelliaSBox1[rotl8(static_cast<std::uint8_t>(x), 1)];
+        default:
+            return kCamelliaSBox1[x];
     }
 }
 
@@ -230,16 +234,18 @@ void reverseSubkeys(std::uint32_t* subkeys, std::size_t count) {
     }
 }
 
-#if defined(ZEL_CAMELLIA_X86)
+#if defined(ZEL_X86_PATHS)
 // A run shorter than a batch but at least this long is padded to a whole batch: one batch costs
 // about as much as this many single blocks.
 constexpr std::size_t kPaddedRunBlocks = 4;
-
-bool batchesAvailable() {
-    const X86Features& cpu = x86Features();
-    return cpu.avx512bw && cpu.gfni;
-}
 #endif
+
+using Choice = internal::ImplementationChoice<ZELCamellia::Implementation>;
+
+Choice& choice() {
+    static Choice instance(ZELCamellia::isImplementationAvailable, {ZELCamellia::Implementation::gfni});
+    return instance;
+}
 
 }  // namespace
 
@@ -254,7 +260,8 @@ ZELCamellia::ZELCamellia(const ZELRawData& newKey) {
     if (m_cipherKey.isEmpty()) keySize(128);
 }
 
-ZELCamellia::ZELCamellia(const ZELCamellia& other) : ZELBlockCipher(other), m_groups(other.m_groups) {}
+ZELCamellia::ZELCamellia(const ZELCamellia& other)
+    : WordChainedBlockCipher(other), m_groups(other.m_groups) {}
 
 const char* ZELCamellia::algorithmName() const {
     switch (keySize()) {
@@ -304,8 +311,8 @@ void ZELCamellia::_encryptBlock(const byte* in, byte* out, bool) const {
 
 // Runs of blocks go 64 at a time through the GFNI path where the processor has it.
 void ZELCamellia::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool) const {
-#if defined(ZEL_CAMELLIA_X86)
-    if (batchesAvailable()) {
+#if defined(ZEL_X86_PATHS)
+    if (choice().selected() == Implementation::gfni) {
         const std::size_t batches = blocks / camelliagfni::kBatchBlocks;
         camelliagfni::cryptBatches(m_subkeys, m_groups, in, out, batches);
         const std::size_t done = batches * camelliagfni::kBatchBlocks * kBlockBytes;
@@ -325,23 +332,11 @@ void ZELCamellia::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, 
         cryptBlock(m_subkeys, m_groups, in, out);
 }
 
-void ZELCamellia::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint64_t, 2, loadBE64, storeBE64>(in, out, blocks, iv,
-                                                                       oneBlock(m_subkeys, m_groups));
+auto ZELCamellia::_chainStep() const {
+    return oneBlock(m_subkeys, m_groups);
 }
 
-void ZELCamellia::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                    bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint64_t, 2, loadBE64, storeBE64>(in, out, blocks, iv,
-                                                                       oneBlock(m_subkeys, m_groups));
-}
+template class internal::WordChainedBlockCipher<ZELCamellia, std::uint64_t, 2, loadBE64, storeBE64>;
 
 void ZELCamellia::defaultStatus() {
     ZELBlockCipher::defaultStatus();
@@ -354,7 +349,19 @@ void ZELCamellia::_copy(const ZELObject& other) {
     m_groups = dynamic_cast<const ZELCamellia&>(other).m_groups;
 }
 
+bool ZELCamellia::isImplementationAvailable(Implementation implementation) {
+    if (implementation == Implementation::gfni)
+        return internal::kX86PathsBuilt && x86Features().avx512bw && x86Features().gfni;
+    return implementation == Implementation::portable;
+}
+
+bool ZELCamellia::selectImplementation(Implementation implementation) {
+    return choice().select(implementation);
+}
+
+ZELCamellia::Implementation ZELCamellia::selectedImplementation() {
+    return choice().selected();
+}
+
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#undef ZEL_CAMELLIA_X86

@@ -4,21 +4,28 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "ZELUtils.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELCamellia final : public ZELBlockCipher {
+class ZELCamellia final
+    : public internal::WordChainedBlockCipher<ZELCamellia, std::uint64_t, 2, loadBE64, storeBE64> {
   public:
+    // How runs of blocks are computed. Both give the same bytes; tests select each in turn.
+    enum class Implementation {
+        portable,  // one block at a time, any processor
+        gfni,      // 64 blocks at a time with AVX-512 BW and GFNI
+    };
+
     ZELCamellia();
     explicit ZELCamellia(const ZELRawData& newKey);
     ZELCamellia(const ZELCamellia& other);
 
     static const char* objectName() { return "ZELCamellia"; }
-    const char* className() const override { return objectName(); }
 
     const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return kBlockBytes; }
 
     using ZELBlockCipher::keySize;
     // The framework's rule, then the group count of the new size (0 for a size Camellia lacks).
@@ -31,17 +38,19 @@ class ZELCamellia final : public ZELBlockCipher {
     void _init_decryption_context() const override;
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
-    // Encrypting runs keep the chaining value in registers; decrypting runs are the framework's.
-    void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
-    void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
+    // The step of the serial CBC and CFB runs: one block as its words, encrypted in place.
+    auto _chainStep() const;
 
     bool isValid() const override { return ZELBlockCipher::isValid() && m_groups > 0; }
     void defaultStatus() override;
 
+    // Process-wide choice of implementation, read when a run of blocks starts. Selecting one the
+    // processor lacks is refused (false).
+    static bool isImplementationAvailable(Implementation implementation);
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
+
   protected:
-    ZELObject* _clone() const override { return new ZELCamellia(*this); }
     void _copy(const ZELObject& other) override;
 
   private:
@@ -54,6 +63,8 @@ class ZELCamellia final : public ZELBlockCipher {
     // subkey as its high then its low 32-bit word.
     mutable std::uint32_t m_subkeys[kScheduleWords] = {};
 };
+
+extern template class internal::WordChainedBlockCipher<ZELCamellia, std::uint64_t, 2, loadBE64, storeBE64>;
 
 }  // namespace ZELEncryption
 }  // namespace ZEL

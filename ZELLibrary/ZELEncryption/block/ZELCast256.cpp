@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
+#include "internal/ZELBlockWords.h"
 #include "internal/ZELCast256Tables.h"
 
 namespace ZEL {
@@ -67,18 +67,6 @@ inline void octave(std::uint32_t k[8], int i) {
 }
 
 }  // namespace
-
-ZELCast256::ZELCast256() {
-    keySize(128);
-}
-
-ZELCast256::ZELCast256(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELCast256::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "CAST-128", "CAST-192", "CAST-256", "CAST-256");
-}
 
 void ZELCast256::_init_encryption_context() const {
     std::uint32_t k[8] = {};

@@ -6,29 +6,25 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELCast256 final : public ZELBlockCipher {
+class ZELCast256 final : public internal::KeySizedBlockCipher<ZELCast256> {
   public:
-    ZELCast256();
-    explicit ZELCast256(const ZELRawData& key);
+    ZELCast256() = default;
+    explicit ZELCast256(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELCast256(const ZELCast256& other) = default;
 
     static const char* objectName() { return "ZELCast256"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"CAST-128", "CAST-192", "CAST-256", "CAST-256"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void defaultStatus() override;
 
   protected:
-    ZELObject* _clone() const override { return new ZELCast256(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
+#include "internal/ZELBlockWords.h"
 #include "internal/ZELE2Tables.h"
 
 namespace ZEL {
@@ -87,18 +87,6 @@ constexpr std::uint32_t inverseModulo32(std::uint32_t x) {
 }
 
 }  // namespace
-
-ZELE2::ZELE2() {
-    keySize(128);
-}
-
-ZELE2::ZELE2(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELE2::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "E2-128", "E2-192", "E2-256", "E2-256");
-}
 
 // The submission's key schedule: a 256-bit key (a 128-bit key followed by S^3(v) and S^4(v), a 192-bit
 // key followed by S^4(v), v = 0x0123456789ABCDEF) runs through the G function once, then eight more

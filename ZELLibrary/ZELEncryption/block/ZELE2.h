@@ -7,24 +7,21 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELE2 final : public ZELBlockCipher {
+class ZELE2 final : public internal::KeySizedBlockCipher<ZELE2> {
   public:
-    ZELE2();
-    explicit ZELE2(const ZELRawData& key);
+    ZELE2() = default;
+    explicit ZELE2(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELE2(const ZELE2& other) = default;
 
     static const char* objectName() { return "ZELE2"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"E2-128", "E2-192", "E2-256", "E2-256"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void defaultStatus() override;
 
@@ -39,7 +36,6 @@ class ZELE2 final : public ZELBlockCipher {
     };
 
   protected:
-    ZELObject* _clone() const override { return new ZELE2(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
-
 namespace ZEL {
 namespace ZELEncryption {
 
@@ -110,18 +108,6 @@ void decryptWith(const RoundKey* key, byte x[16]) {
 }
 
 }  // namespace
-
-ZELFrog::ZELFrog() {
-    keySize(128);
-}
-
-ZELFrog::ZELFrog(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELFrog::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "FROG-128", "FROG-192", "FROG-256", "FROG-256");
-}
 
 // The submission's key hashing: a simple internal key from the random seed xored with the cycled
 // key, then a buffer (the key's first 16 bytes, zero-filled, its first byte xored with the key

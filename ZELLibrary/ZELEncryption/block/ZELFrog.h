@@ -6,24 +6,21 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELFrog final : public ZELBlockCipher {
+class ZELFrog final : public internal::KeySizedBlockCipher<ZELFrog> {
   public:
-    ZELFrog();
-    explicit ZELFrog(const ZELRawData& key);
+    ZELFrog() = default;
+    explicit ZELFrog(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELFrog(const ZELFrog& other) = default;
 
     static const char* objectName() { return "ZELFrog"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"FROG-128", "FROG-192", "FROG-256", "FROG-256"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void defaultStatus() override;
 
@@ -35,7 +32,6 @@ class ZELFrog final : public ZELBlockCipher {
     static constexpr int kRounds = 8;
 
   protected:
-    ZELObject* _clone() const override { return new ZELFrog(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
-
 namespace ZEL {
 namespace ZELEncryption {
 

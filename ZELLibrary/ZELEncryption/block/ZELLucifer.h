@@ -6,21 +6,20 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELLucifer final : public ZELBlockCipher {
+class ZELLucifer final : public internal::FixedBlockCipher<ZELLucifer, 16> {
   public:
     ZELLucifer();
     explicit ZELLucifer(const ZELRawData& key);
     ZELLucifer(const ZELLucifer& other) = default;
 
     static const char* objectName() { return "ZELLucifer"; }
-    const char* className() const override { return objectName(); }
 
     const char* algorithmName() const override { return "LUCIFER"; }
-    std::uint64_t _blockLength() const override { return 16; }
     bool _isKeySizeAvailable(std::uint64_t bits) const override { return bits == 128; }
     // Never chooses a size: the key is cut or zero-filled to the 16-byte cipher key.
     void _initKey(const ZELRawData& newKey) override;
@@ -37,7 +36,6 @@ class ZELLucifer final : public ZELBlockCipher {
     };
 
   protected:
-    ZELObject* _clone() const override { return new ZELLucifer(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

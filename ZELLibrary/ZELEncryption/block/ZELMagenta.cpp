@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
-
 namespace ZEL {
 namespace ZELEncryption {
 
@@ -72,18 +70,6 @@ inline void roundFunction(const byte* f, const byte* x, const byte* key, byte re
 }
 
 }  // namespace
-
-ZELMagenta::ZELMagenta() {
-    keySize(128);
-}
-
-ZELMagenta::ZELMagenta(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELMagenta::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "MAGENTA-128", "MAGENTA-192", "MAGENTA-256", "MAGENTA-256");
-}
 
 // Key parts K1 = bytes 0-7, K2 = 8-15, ...: rounds use K1 K1 K2 K2 K1 K1 (128 bits),
 // K1 K2 K3 K3 K2 K1 (192) or K1 K2 K3 K4 K4 K3 K2 K1 (256).

@@ -6,29 +6,25 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELMagenta final : public ZELBlockCipher {
+class ZELMagenta final : public internal::KeySizedBlockCipher<ZELMagenta> {
   public:
-    ZELMagenta();
-    explicit ZELMagenta(const ZELRawData& key);
+    ZELMagenta() = default;
+    explicit ZELMagenta(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELMagenta(const ZELMagenta& other) = default;
 
     static const char* objectName() { return "ZELMagenta"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"MAGENTA-128", "MAGENTA-192", "MAGENTA-256", "MAGENTA-256"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void defaultStatus() override;
 
   protected:
-    ZELObject* _clone() const override { return new ZELMagenta(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "internal/ZELCandidateCommon.h"
+#include "internal/ZELBlockWords.h"
 #include "internal/ZELMarsTables.h"
 
 namespace ZEL {
@@ -52,18 +52,6 @@ inline EOutput eFunction(std::uint32_t in, std::uint32_t addKey, std::uint32_t m
 }
 
 }  // namespace
-
-ZELMars::ZELMars() {
-    keySize(128);
-}
-
-ZELMars::ZELMars(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELMars::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "MARS-128", "MARS-192", "MARS-256", "MARS-256");
-}
 
 // The work array T[-7..39] lives on this call's stack, so ciphers expand keys independently.
 void ZELMars::_init_encryption_context() const {

@@ -6,29 +6,25 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELMars final : public ZELBlockCipher {
+class ZELMars final : public internal::KeySizedBlockCipher<ZELMars> {
   public:
-    ZELMars();
-    explicit ZELMars(const ZELRawData& key);
+    ZELMars() = default;
+    explicit ZELMars(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELMars(const ZELMars& other) = default;
 
     static const char* objectName() { return "ZELMars"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"MARS-128", "MARS-192", "MARS-256", "MARS-256"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void defaultStatus() override;
 
   protected:
-    ZELObject* _clone() const override { return new ZELMars(*this); }
     void _copy(const ZELObject& other) override;
 
   private:

@@ -136,21 +136,11 @@ void ZELRC5::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool 
     for (; blocks > 0; --blocks, in += 8, out += 8) cryptBlocks<1>(s, m_rounds, in, out, decrypt);
 }
 
-void ZELRC5::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 2, loadLE32, storeLE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_table.data(), m_rounds));
+auto ZELRC5::_chainStep() const {
+    return oneBlock(m_table.data(), m_rounds);
 }
 
-void ZELRC5::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 2, loadLE32, storeLE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_table.data(), m_rounds));
-}
+template class internal::WordChainedBlockCipher<ZELRC5, std::uint32_t, 2, loadLE32, storeLE32>;
 
 void ZELRC5::defaultStatus() {
     ZELBlockCipher::defaultStatus();

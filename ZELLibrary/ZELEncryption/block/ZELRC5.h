@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "ZELCoreEncryption.h"
+#include "ZELUtils.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELRC5 final : public ZELBlockCipher {
+class ZELRC5 final : public internal::WordChainedBlockCipher<ZELRC5, std::uint32_t, 2, loadLE32, storeLE32> {
   public:
     static constexpr std::uint32_t kDefaultRounds = 12;
     static constexpr std::uint32_t kMaxRounds = 255;
@@ -21,10 +23,8 @@ class ZELRC5 final : public ZELBlockCipher {
     ZELRC5(const ZELRC5& other) = default;
 
     static const char* objectName() { return "ZELRC5"; }
-    const char* className() const override { return objectName(); }
 
     const char* algorithmName() const override { return "RC5"; }
-    std::uint64_t _blockLength() const override { return 8; }
     // Any size up to 255 bytes (bits / 8 bytes are kept, so 0 bits leave no cipher key).
     bool _isKeySizeAvailable(std::uint64_t bits) const override { return bits <= 2040; }
 
@@ -39,17 +39,13 @@ class ZELRC5 final : public ZELBlockCipher {
     void _init_decryption_context() const override;
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
-    // Encrypting runs keep the chaining value in registers; decrypting runs are the framework's.
-    void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
-    void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
+    // The step of the serial CBC and CFB runs: one block as its words, encrypted in place.
+    auto _chainStep() const;
 
     // The framework's reset, then 128-bit key size and 12 rounds.
     void defaultStatus() override;
 
   protected:
-    ZELObject* _clone() const override { return new ZELRC5(*this); }
     void _copy(const ZELObject& other) override;
     void _readableDescription(std::ostream& stream) const override;
 
@@ -57,6 +53,8 @@ class ZELRC5 final : public ZELBlockCipher {
     std::uint32_t m_rounds = 0;
     mutable std::vector<std::uint32_t> m_table = std::vector<std::uint32_t>(2);  // S: 2 x rounds + 2 words
 };
+
+extern template class internal::WordChainedBlockCipher<ZELRC5, std::uint32_t, 2, loadLE32, storeLE32>;
 
 }  // namespace ZELEncryption
 }  // namespace ZEL

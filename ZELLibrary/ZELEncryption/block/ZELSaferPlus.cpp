@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "internal/ZELCpuFeatures.h"
-#include "internal/ZELCandidateCommon.h"
+#include "internal/ZELImplementationChoice.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -111,24 +111,21 @@ void decryptPortable(const Schedule& schedule, byte x[16]) {
     }
 }
 
+using Choice = internal::ImplementationChoice<ZELSaferPlus::Implementation>;
+
+Choice& choice() {
+    static Choice instance(ZELSaferPlus::isImplementationAvailable,
+                           {ZELSaferPlus::Implementation::avx512vbmi, ZELSaferPlus::Implementation::sse41});
+    return instance;
+}
+
 }  // namespace
-
-ZELSaferPlus::ZELSaferPlus() {
-    keySize(128);
-}
-
-ZELSaferPlus::ZELSaferPlus(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELSaferPlus::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "SAFER+-128", "SAFER+-192", "SAFER+-256", "SAFER+");
-}
 
 // K1 is the first 16 key bytes. The key register holds the key bytes and their xor; before each
 // further key every register byte is rotated left by 3 bits, and K_i is 16 register bytes from
 // position i - 1 on (cyclically) plus the bias B_i.
 void ZELSaferPlus::_init_encryption_context() const {
+    m_implementation = choice().selected();
     const int keyBytes = static_cast<int>(m_cipherKey.length());
     const int rounds = keyBytes == 32 ? 16 : keyBytes == 24 ? 12 : 8;
     m_schedule = Schedule{};
@@ -167,7 +164,7 @@ void ZELSaferPlus::_encryptBlock(const byte* in, byte* out, bool decrypt) const 
 
 void ZELSaferPlus::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const {
     switch (m_implementation) {
-#if defined(ZEL_SAFERPLUS_X86)
+#if defined(ZEL_X86_PATHS)
         case Implementation::avx512vbmi:
             internal::saferplus::cryptBlocksAVX512(m_schedule, in, out, blocks, decrypt);
             return;
@@ -182,7 +179,7 @@ void ZELSaferPlus::_encryptBlocks(const byte* in, byte* out, std::size_t blocks,
 }
 
 void ZELSaferPlus::_encryptBlockCBC(const byte* in, byte* out, byte* iv, bool decrypt) const {
-#if defined(ZEL_SAFERPLUS_X86)
+#if defined(ZEL_X86_PATHS)
     if (!decrypt && m_implementation == Implementation::avx512vbmi) {
         internal::saferplus::cbcEncryptBlockAVX512(m_schedule, in, out, iv);
         return;
@@ -199,7 +196,7 @@ bool ZELSaferPlus::isImplementationAvailable(Implementation implementation) {
     switch (implementation) {
         case Implementation::portable:
             return true;
-#if defined(ZEL_SAFERPLUS_X86)
+#if defined(ZEL_X86_PATHS)
         case Implementation::sse41:
             return x86Features().sse41;
         case Implementation::avx512vbmi:
@@ -210,16 +207,12 @@ bool ZELSaferPlus::isImplementationAvailable(Implementation implementation) {
     }
 }
 
-bool ZELSaferPlus::useImplementation(Implementation implementation) {
-    if (!isImplementationAvailable(implementation)) return false;
-    m_implementation = implementation;
-    return true;
+bool ZELSaferPlus::selectImplementation(Implementation implementation) {
+    return choice().select(implementation);
 }
 
-ZELSaferPlus::Implementation ZELSaferPlus::bestImplementation() {
-    for (Implementation candidate : {Implementation::avx512vbmi, Implementation::sse41})
-        if (isImplementationAvailable(candidate)) return candidate;
-    return Implementation::portable;
+ZELSaferPlus::Implementation ZELSaferPlus::selectedImplementation() {
+    return choice().selected();
 }
 
 void ZELSaferPlus::defaultStatus() {
@@ -231,7 +224,6 @@ void ZELSaferPlus::_copy(const ZELObject& other) {
     ZELBlockCipher::_copy(other);
     const auto& cipher = dynamic_cast<const ZELSaferPlus&>(other);
     m_schedule = cipher.m_schedule;
-    m_implementation = cipher.m_implementation;
 }
 
 }  // namespace ZELEncryption

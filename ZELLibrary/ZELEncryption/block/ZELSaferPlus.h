@@ -7,52 +7,48 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 #include "internal/ZELSaferPlusRounds.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELSaferPlus final : public ZELBlockCipher {
+class ZELSaferPlus final : public internal::KeySizedBlockCipher<ZELSaferPlus> {
   public:
-    ZELSaferPlus();
-    explicit ZELSaferPlus(const ZELRawData& key);
+    ZELSaferPlus() = default;
+    explicit ZELSaferPlus(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELSaferPlus(const ZELSaferPlus& other) = default;
 
     static const char* objectName() { return "ZELSaferPlus"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"SAFER+-128", "SAFER+-192", "SAFER+-256", "SAFER+"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
     void _encryptBlockCBC(const byte* in, byte* out, byte* iv, bool decrypt) const override;
     void defaultStatus() override;
 
-    // The block code this object runs: the best the processor offers unless chosen otherwise. All
-    // give the same bytes; the choice is for tests and benchmarks.
+    // How blocks are computed. All give the same bytes; the fastest one the processor has is the
+    // default, and tests select each in turn.
     enum class Implementation {
         portable,    // byte by byte, any processor
         sse41,       // linear layer in byte shuffles, look-ups from general registers
         avx512vbmi,  // everything in 512-bit registers, four blocks each
     };
+    // Process-wide choice of implementation, read when an operation starts. Selecting one the
+    // processor lacks is refused (false).
     static bool isImplementationAvailable(Implementation implementation);
-    // Refuses (false, no change) an implementation the processor lacks.
-    bool useImplementation(Implementation implementation);
-    Implementation implementation() const { return m_implementation; }
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
 
   protected:
-    ZELObject* _clone() const override { return new ZELSaferPlus(*this); }
     void _copy(const ZELObject& other) override;
 
   private:
-    static Implementation bestImplementation();
-
     // Round keys K1 .. K(2r+1), as they are and split by operation.
     mutable internal::saferplus::Schedule m_schedule;
-    Implementation m_implementation = bestImplementation();
+    // The implementation of the operation in progress.
+    mutable Implementation m_implementation = Implementation::portable;
 };
 
 }  // namespace ZELEncryption

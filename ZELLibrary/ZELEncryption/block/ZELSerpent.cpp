@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "internal/ZELBlockWords.h"
-#include "internal/ZELCandidateCommon.h"
 #include "internal/ZELCpuFeatures.h"
+#include "internal/ZELImplementationChoice.h"
 #include "internal/ZELSerpentRounds.h"
 #include "internal/ZELSerpentSimd.h"
 
@@ -15,7 +15,19 @@ namespace {
 
 constexpr std::uint32_t kGoldenRatio = 0x9E3779B9;
 
-bool processorHasAVX2() { return x86Features().avx2; }
+using Implementation = ZELSerpent::Implementation;
+using Choice = internal::ImplementationChoice<Implementation>;
+
+// The one-block AVX-512 path is never the default (see ZELSerpent.h).
+bool isPreferred(Implementation implementation) {
+    return implementation != Implementation::avx512 && ZELSerpent::isImplementationAvailable(implementation);
+}
+
+Choice& choice() {
+    static Choice instance(ZELSerpent::isImplementationAvailable, isPreferred,
+                           {Implementation::avx512, Implementation::avx2, Implementation::sse2});
+    return instance;
+}
 
 // One block as its words, encrypted in place: the step of the portable serial CBC and CFB runs.
 auto oneBlock(const std::uint32_t* roundKeys) {
@@ -57,18 +69,6 @@ void substituteRoundKey(std::uint32_t* k, int i) {
 
 }  // namespace
 
-ZELSerpent::ZELSerpent() {
-    keySize(128);
-}
-
-ZELSerpent::ZELSerpent(const ZELRawData& key) {
-    internal::installConstructorKey(*this, key);
-}
-
-const char* ZELSerpent::algorithmName() const {
-    return internal::nameForKeySize(keySize(), "SERPENT-128", "SERPENT-192", "SERPENT-256", "SERPENT");
-}
-
 // A short key is extended by one 1 bit above its last bit, then zeros, to 256 bits; the 132 prekeys
 // follow the affine recurrence of the submission and pass through the S-boxes four words at a time.
 void ZELSerpent::_init_encryption_context() const {
@@ -94,11 +94,14 @@ void ZELSerpent::_encryptBlock(const byte* in, byte* out, bool decrypt) const {
 
 void ZELSerpent::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const {
     std::size_t done = 0;
-    if (!m_portableOnly) {
-        if (processorHasAVX2()) done = internal::serpentBlocksAVX2(m_roundKeys, in, out, blocks, decrypt);
+#if defined(ZEL_X86_PATHS)
+    const Implementation implementation = choice().selected();
+    if (implementation == Implementation::avx2 || implementation == Implementation::avx512)
+        done = internal::serpentBlocksAVX2(m_roundKeys, in, out, blocks, decrypt);
+    if (implementation != Implementation::portable)
         done +=
             internal::serpentBlocksSSE2(m_roundKeys, in + 16 * done, out + 16 * done, blocks - done, decrypt);
-    }
+#endif
     for (; done < blocks; ++done) _encryptBlock(in + 16 * done, out + 16 * done, decrypt);
 }
 
@@ -119,8 +122,8 @@ void ZELSerpent::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks
 }
 
 void ZELSerpent::_chainEncrypt(const byte* in, byte* out, std::size_t blocks, byte* iv, bool cfb) const {
-#if defined(ZEL_SERPENT_AVX512)
-    if (!m_portableOnly && x86Features().avx512vl)
+#if defined(ZEL_X86_PATHS)
+    if (choice().selected() == Implementation::avx512)
         return internal::serpentChainEncryptAVX512(m_roundKeys, in, out, blocks, iv, cfb);
 #endif
     if (cfb)
@@ -140,7 +143,29 @@ void ZELSerpent::_copy(const ZELObject& other) {
     ZELBlockCipher::_copy(other);
     const auto& cipher = dynamic_cast<const ZELSerpent&>(other);
     std::memcpy(m_roundKeys, cipher.m_roundKeys, sizeof m_roundKeys);
-    m_portableOnly = cipher.m_portableOnly;
+}
+
+bool ZELSerpent::isImplementationAvailable(Implementation implementation) {
+    const X86Features& cpu = x86Features();
+    switch (implementation) {
+        case Implementation::portable:
+            return true;
+        case Implementation::sse2:
+            return internal::kX86PathsBuilt;
+        case Implementation::avx2:
+            return internal::kX86PathsBuilt && cpu.avx2;
+        case Implementation::avx512:
+            return internal::kX86PathsBuilt && cpu.avx2 && cpu.avx512vl;
+    }
+    return false;
+}
+
+bool ZELSerpent::selectImplementation(Implementation implementation) {
+    return choice().select(implementation);
+}
+
+ZELSerpent::Implementation ZELSerpent::selectedImplementation() {
+    return choice().selected();
 }
 
 }  // namespace ZELEncryption

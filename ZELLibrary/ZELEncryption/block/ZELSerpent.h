@@ -7,40 +7,47 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELSerpent final : public ZELBlockCipher {
+class ZELSerpent final : public internal::KeySizedBlockCipher<ZELSerpent> {
   public:
-    ZELSerpent();
-    explicit ZELSerpent(const ZELRawData& key);
+    // How runs of blocks are computed. All give the same bytes; tests select each in turn.
+    enum class Implementation {
+        portable,  // one block at a time, any processor
+        sse2,      // runs of blocks four abreast
+        avx2,      // runs of blocks eight abreast, then four
+        avx512,    // as avx2, and the serial modes' encryption one block at a time with AVX-512 VL
+    };
+
+    ZELSerpent() = default;
+    explicit ZELSerpent(const ZELRawData& key) : KeySizedBlockCipher(key) {}
     ZELSerpent(const ZELSerpent& other) = default;
 
     static const char* objectName() { return "ZELSerpent"; }
-    const char* className() const override { return objectName(); }
+    static constexpr const char* kNames[4] = {"SERPENT-128", "SERPENT-192", "SERPENT-256", "SERPENT"};
 
-    const char* algorithmName() const override;
-    std::uint64_t _blockLength() const override { return 16; }
-    void _initKey(const ZELRawData& newKey) override { _stdAESProgInitKey(*this, newKey); }
     void _init_encryption_context() const override;
-    void _init_decryption_context() const override { _init_encryption_context(); }
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
-    // Encrypting runs keep the chaining block in registers (with AVX-512 VL where the processor has
-    // it); decrypting runs are the framework's.
+    // Encrypting runs keep the chaining block in registers (with AVX-512 VL when that implementation
+    // is selected); decrypting runs are the framework's.
     void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
                            bool decrypt) const override;
     void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
                            bool decrypt) const override;
     void defaultStatus() override;
 
-    // Restricts runs of blocks to the portable one-block path (the fast paths give the same bytes);
-    // for tests and benchmarks.
-    void usePortablePathOnly(bool portable) { m_portableOnly = portable; }
+    // Process-wide choice of implementation, read when a run of blocks starts. Selecting one the
+    // processor lacks is refused (false). The default leaves the serial modes portable: the one-block
+    // AVX-512 path is slower than the portable one on some processors that have it (AMD Zen 4 and 5).
+    static bool isImplementationAvailable(Implementation implementation);
+    static bool selectImplementation(Implementation implementation);
+    static Implementation selectedImplementation();
 
   protected:
-    ZELObject* _clone() const override { return new ZELSerpent(*this); }
     void _copy(const ZELObject& other) override;
 
   private:
@@ -48,7 +55,6 @@ class ZELSerpent final : public ZELBlockCipher {
     void _chainEncrypt(const byte* in, byte* out, std::size_t blocks, byte* iv, bool cfb) const;
 
     mutable std::uint32_t m_roundKeys[132] = {};
-    bool m_portableOnly = false;
 };
 
 }  // namespace ZELEncryption

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "ZELUtils.h"
-#include "internal/ZELCpuFeatures.h"
 #include "internal/ZELBlockWords.h"
+#include "internal/ZELCpuFeatures.h"
 #include "internal/ZELImplementationChoice.h"
 #include "internal/ZELTwofishAVX512.h"
 #include "internal/ZELTwofishMDS.h"
@@ -298,11 +298,12 @@ void ZELTwofish::_encryptBlock(const byte* in, byte* out, bool decrypt) const {
 }
 
 void ZELTwofish::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const {
-#if defined(ZEL_TWOFISH_AVX512)
+#if defined(ZEL_X86_PATHS)
     std::size_t wide = blocks / internal::kTwofishAVX512Blocks * internal::kTwofishAVX512Blocks;
     switch (choice().selected()) {
         case Implementation::avx512gfni:
-            internal::twofishCryptBlocksGFNI(m_context.subkeys, m_context.keyedSBoxes, in, out, wide, decrypt);
+            internal::twofishCryptBlocksGFNI(m_context.subkeys, m_context.keyedSBoxes, in, out, wide,
+                                             decrypt);
             break;
         case Implementation::avx512:
             internal::twofishCryptBlocksAVX512(m_context.subkeys, m_context.sbox, in, out, wide, decrypt);
@@ -321,23 +322,11 @@ void ZELTwofish::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, b
         cryptBlocks<1>(m_context.subkeys, m_context.sbox, in, out, decrypt);
 }
 
-void ZELTwofish::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                   bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 4, loadLE32, storeLE32>(
-            in, out, blocks, iv, oneBlock(m_context.subkeys, m_context.sbox));
+auto ZELTwofish::_chainStep() const {
+    return oneBlock(m_context.subkeys, m_context.sbox);
 }
 
-void ZELTwofish::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                                   bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 4, loadLE32, storeLE32>(
-            in, out, blocks, iv, oneBlock(m_context.subkeys, m_context.sbox));
-}
+template class internal::WordChainedBlockCipher<ZELTwofish, std::uint32_t, 4, loadLE32, storeLE32>;
 
 void ZELTwofish::defaultStatus() {
     ZELBlockCipher::defaultStatus();
@@ -348,7 +337,7 @@ bool ZELTwofish::isImplementationAvailable(Implementation implementation) {
     switch (implementation) {
         case Implementation::portable:
             return true;
-#if defined(ZEL_TWOFISH_AVX512)
+#if defined(ZEL_X86_PATHS)
         case Implementation::avx512:
             return x86Features().avx512bw;
         case Implementation::avx512gfni:

@@ -9,11 +9,14 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "ZELUtils.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELTwofish final : public ZELBlockCipher {
+class ZELTwofish final
+    : public internal::WordChainedBlockCipher<ZELTwofish, std::uint32_t, 4, loadLE32, storeLE32> {
   public:
     static constexpr std::size_t kSubkeys = 40;
 
@@ -30,11 +33,9 @@ class ZELTwofish final : public ZELBlockCipher {
     ZELTwofish(const ZELTwofish& other) = default;
 
     static const char* objectName() { return "ZELTwofish"; }
-    const char* className() const override { return objectName(); }
 
     const char* algorithmName() const override { return "TWOFISH"; }
     std::uint32_t maxKeyBitsSize() const override { return 256; }
-    std::uint64_t _blockLength() const override { return 16; }
     bool _isKeySizeAvailable(std::uint64_t bits) const override { return bits == kSubkeys * 32; }
 
     void _initKey(const ZELRawData& newKey) override;
@@ -43,11 +44,8 @@ class ZELTwofish final : public ZELBlockCipher {
     void _init_decryption_context() const override {}
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
-    // Encrypting runs keep the chaining value in registers; decrypting runs are the framework's.
-    void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
-    void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
+    // The step of the serial CBC and CFB runs: one block as its words, encrypted in place.
+    auto _chainStep() const;
 
     // The framework's reset (no key, no subkeys), and the tables cleared.
     void defaultStatus() override;
@@ -60,17 +58,18 @@ class ZELTwofish final : public ZELBlockCipher {
     static Implementation selectedImplementation();
 
   protected:
-    ZELObject* _clone() const override { return new ZELTwofish(*this); }
     void _copy(const ZELObject& other) override;
 
   private:
     struct Context {
         std::uint32_t subkeys[kSubkeys];
-        std::uint32_t sbox[4][256];         // MDS column j times the keyed S-box of byte j
+        std::uint32_t sbox[4][256];        // MDS column j times the keyed S-box of byte j
         std::uint8_t keyedSBoxes[4][256];  // the keyed S-box of byte j
     };
     Context m_context = {};
 };
+
+extern template class internal::WordChainedBlockCipher<ZELTwofish, std::uint32_t, 4, loadLE32, storeLE32>;
 
 }  // namespace ZELEncryption
 }  // namespace ZEL

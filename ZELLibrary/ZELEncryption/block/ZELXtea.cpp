@@ -55,7 +55,7 @@ Choice& choice() {
 // The leading blocks the selected x86 path takes; the portable path does the rest.
 std::size_t cryptBlocksX86(const std::uint32_t* k, const byte* in, byte* out, std::size_t blocks,
                            bool decrypt) {
-#if defined(ZEL_XTEA_X86)
+#if defined(ZEL_X86_PATHS)
     switch (choice().selected()) {
         case ZELXtea::Implementation::avx512:
             return internal::xtea::cryptBlocksAVX512(k, in, out, blocks, decrypt);
@@ -119,21 +119,11 @@ void ZELXtea::_encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool
                                               out + 8 * done, blocks - done);
 }
 
-void ZELXtea::_encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, true);
-    else
-        internal::cbcEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_keyWords));
+auto ZELXtea::_chainStep() const {
+    return oneBlock(m_keyWords);
 }
 
-void ZELXtea::_encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv, bool decrypt) const {
-    if (decrypt)
-        ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, true);
-    else
-        internal::cfbEncryptRun<std::uint32_t, 2, loadBE32, storeBE32>(in, out, blocks, iv,
-                                                                       oneBlock(m_keyWords));
-}
+template class internal::WordChainedBlockCipher<ZELXtea, std::uint32_t, 2, loadBE32, storeBE32>;
 
 void ZELXtea::defaultStatus() {
     ZELBlockCipher::defaultStatus();
@@ -142,11 +132,7 @@ void ZELXtea::defaultStatus() {
 }
 
 bool ZELXtea::isImplementationAvailable(Implementation implementation) {
-#if defined(ZEL_XTEA_X86)
-    return internal::isWidthAvailable(implementation, true);
-#else
-    return internal::isWidthAvailable(implementation, false);
-#endif
+    return internal::isWidthAvailable(implementation);
 }
 
 bool ZELXtea::selectImplementation(Implementation implementation) {

@@ -6,11 +6,14 @@
 #include <cstdint>
 
 #include "ZELCoreEncryption.h"
+#include "ZELUtils.h"
+#include "internal/ZELFixedBlockCipher.h"
 
 namespace ZEL {
 namespace ZELEncryption {
 
-class ZELXtea final : public ZELBlockCipher {
+class ZELXtea final
+    : public internal::WordChainedBlockCipher<ZELXtea, std::uint32_t, 2, loadBE32, storeBE32> {
   public:
     static constexpr std::size_t kCycles = 32;
 
@@ -27,11 +30,9 @@ class ZELXtea final : public ZELBlockCipher {
     ZELXtea(const ZELXtea& other) = default;
 
     static const char* objectName() { return "ZELXtea"; }
-    const char* className() const override { return objectName(); }
 
     const char* algorithmName() const override { return "XTEA"; }
     std::uint32_t maxKeyBitsSize() const override { return 128; }
-    std::uint64_t _blockLength() const override { return 8; }
     bool _isKeySizeAvailable(std::uint64_t bits) const override { return bits == 128; }
 
     void _initKey(const ZELRawData& newKey) override;
@@ -40,11 +41,8 @@ class ZELXtea final : public ZELBlockCipher {
     void _init_decryption_context() const override;
     void _encryptBlock(const byte* in, byte* out, bool decrypt) const override;
     void _encryptBlocks(const byte* in, byte* out, std::size_t blocks, bool decrypt) const override;
-    // Encrypting runs keep the chaining value in registers; decrypting runs are the framework's.
-    void _encryptBlocksCBC(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
-    void _encryptBlocksCFB(const byte* in, byte* out, std::size_t blocks, byte* iv,
-                           bool decrypt) const override;
+    // The step of the serial CBC and CFB runs: one block as its words, encrypted in place.
+    auto _chainStep() const;
 
     void defaultStatus() override;
 
@@ -54,14 +52,13 @@ class ZELXtea final : public ZELBlockCipher {
     static bool selectImplementation(Implementation implementation);
     static Implementation selectedImplementation();
 
-  protected:
-    ZELObject* _clone() const override { return new ZELXtea(*this); }
-
   private:
     // sum + key[...] of each of the 64 half-rounds, in encryption order, and the four key words.
     mutable std::uint32_t m_roundKeys[2 * kCycles] = {};
     mutable std::uint32_t m_keyWords[4] = {};
 };
+
+extern template class internal::WordChainedBlockCipher<ZELXtea, std::uint32_t, 2, loadBE32, storeBE32>;
 
 }  // namespace ZELEncryption
 }  // namespace ZEL

@@ -4,9 +4,8 @@
 #include "internal/ZELCpuFeatures.h"
 #include "internal/ZELSHA256Compress.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(ZEL_X86_PATHS)
 #include <immintrin.h>
-#define ZEL_SHA256_X86 1
 #endif
 
 namespace ZEL {
@@ -94,7 +93,7 @@ void sha256CompressPortable(std::uint32_t* state, const std::uint8_t* blocks, st
     }
 }
 
-#if ZEL_SHA256_X86
+#if defined(ZEL_X86_PATHS)
 
 // The SHA extensions keep the state as two vectors, ABEF and CDGH (A in the highest lane), and do two
 // rounds per instruction from two words of W + K. The message schedule runs four words at a time:
@@ -183,5 +182,3 @@ void ZELSHA_256::_finish() {
 
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#undef ZEL_SHA256_X86

@@ -11,15 +11,8 @@ target_sources(zel_encryption PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/internal/ZELTigerTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/internal/ZELChecksumKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512Compress.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512AVX2.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512AVX512.cpp
 )
-
-# The vector forms of SHA-512 are built for their instruction sets on x86-64 only (elsewhere they
-# fall back to the portable form); they run only on processors found to have them.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512AVX2.cpp
-    PROPERTIES COMPILE_OPTIONS "-mavx2;-mbmi;-mbmi2")
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512AVX512.cpp
-    PROPERTIES COMPILE_OPTIONS "-mavx2;-mbmi;-mbmi2;-mavx512f;-mavx512bw;-mavx512vl")
-endif()
+# SHA-512 two blocks' message schedules at once (AVX2 with BMI2), and with AVX-512 VL rotations.
+zel_add_isa_source(zel_encryption ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512AVX2.cpp -mavx2 -mbmi -mbmi2)
+zel_add_isa_source(zel_encryption ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSHA512AVX512.cpp
+  -mavx2 -mbmi -mbmi2 -mavx512f -mavx512bw -mavx512vl)

@@ -1,5 +1,10 @@
 #include "ZELCpuFeatures.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "ZELImplementationChoice.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -67,6 +72,18 @@ const X86Features& x86Features() {
     static const X86Features features = detect();
     return features;
 }
+
+namespace internal {
+
+bool portablePathsRequested() {
+    static const bool requested = [] {
+        const char* value = std::getenv("ZEL_PORTABLE_PATHS");
+        return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+    }();
+    return requested;
+}
+
+}  // namespace internal
 
 }  // namespace ZELEncryption
 }  // namespace ZEL

@@ -1,11 +1,10 @@
 #include "ZELSalsa20.h"
 
-#include <atomic>
-
 #include "ZELUtils.h"
+#include "internal/ZELCpuFeatures.h"
+#include "internal/ZELImplementationChoice.h"
 #include "internal/ZELKeystream.h"
 #include "internal/ZELSalsa20Core.h"
-#include "internal/ZELCpuFeatures.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -15,23 +14,12 @@ namespace {
 // "expand 32-byte k" read as four little-endian words (Bernstein, "Salsa20 specification").
 constexpr std::uint32_t kSigma[4] = {0x61707865, 0x3320646E, 0x79622D32, 0x6B206574};
 
-constexpr bool kX86 =
-#if defined(__x86_64__)
-    true;
-#else
-    false;
-#endif
+using Choice = internal::ImplementationChoice<ZELSalsa20::Implementation>;
 
-bool processorHasAVX2() { return x86Features().avx2; }
-
-ZELSalsa20::Implementation bestImplementation() {
-    if (processorHasAVX2()) return ZELSalsa20::Implementation::avx2;
-    return kX86 ? ZELSalsa20::Implementation::sse2 : ZELSalsa20::Implementation::portable;
-}
-
-std::atomic<ZELSalsa20::Implementation>& currentImplementation() {
-    static std::atomic<ZELSalsa20::Implementation> current{bestImplementation()};
-    return current;
+Choice& choice() {
+    static Choice instance(ZELSalsa20::isImplementationAvailable,
+                           {ZELSalsa20::Implementation::avx2, ZELSalsa20::Implementation::sse2});
+    return instance;
 }
 
 inline void quarterRound(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d) {
@@ -102,7 +90,7 @@ void ZELSalsa20::_encrypt(const byte* in, byte* out, std::uint64_t count) const 
         out += blocks * 64;
         count -= blocks * 64;
     };
-#if defined(__x86_64__)
+#if defined(ZEL_X86_PATHS)
     if (implementation == Implementation::avx2) vectorRun(8, salsa20::xorBlocksAVX2);
     if (implementation != Implementation::portable) vectorRun(4, salsa20::xorBlocksSSE2);
 #else
@@ -125,21 +113,19 @@ bool ZELSalsa20::isImplementationAvailable(Implementation implementation) {
         case Implementation::portable:
             return true;
         case Implementation::sse2:
-            return kX86;
+            return internal::kX86PathsBuilt;
         case Implementation::avx2:
-            return processorHasAVX2();
+            return internal::kX86PathsBuilt && x86Features().avx2;
     }
     return false;
 }
 
 bool ZELSalsa20::selectImplementation(Implementation implementation) {
-    if (!isImplementationAvailable(implementation)) return false;
-    currentImplementation().store(implementation);
-    return true;
+    return choice().select(implementation);
 }
 
 ZELSalsa20::Implementation ZELSalsa20::selectedImplementation() {
-    return currentImplementation().load();
+    return choice().selected();
 }
 
 }  // namespace ZELEncryption

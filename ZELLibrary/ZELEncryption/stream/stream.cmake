@@ -12,14 +12,6 @@ target_sources(zel_encryption PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZELTrivium.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZELSeal.cpp
 )
-
-# The vector forms of Salsa20 exist on x86-64; only the AVX2 unit is built for AVX2, and it runs
-# only on processors found to have it.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  target_sources(zel_encryption PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSalsa20SSE2.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSalsa20AVX2.cpp
-  )
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/ZELSalsa20AVX2.cpp
-    PROPERTIES COMPILE_OPTIONS "-mavx2")
-endif()
+# Salsa20 four blocks abreast (SSE2) and eight (AVX2).
+zel_add_isa_source(zel_encryption ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSalsa20SSE2.cpp -msse2)
+zel_add_isa_source(zel_encryption ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSalsa20AVX2.cpp -mavx2)

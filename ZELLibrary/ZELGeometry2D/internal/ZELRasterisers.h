@@ -9,6 +9,13 @@
 // piece whose start and end differ in their fractional parts never meets it: it ends once its
 // position has come within half a unit of the end, or passed it, on both axes (each leg of a cubic
 // piece once it has on one axis); for whole-number pieces that is the same test.
+//
+// Every loop ends for every finite input. A curve lies inside the box of its control points, and so
+// do the control points of its pieces: the pieces are given that box, their cut points and control
+// points are kept inside it, and a piece stops stepping where its position would leave it by more
+// than a unit (which rounding in the cuts, or a piece that steps without ever meeting its end,
+// would otherwise do). A step that moves the position on neither axis ends the piece too. For
+// whole-number control points none of this changes a point.
 #pragma once
 
 #include <algorithm>
@@ -72,7 +79,9 @@ void ellipse(Plot& plot, float cx, float cy, float a, float b) {
         plot(cx + x, cy - y);
         plot(cx - x, cy - y);
         const float e2 = 2 * err;
-        if (e2 >= dx) {
+        // With whole-number radii one of the steps is always taken; fractional ones can leave the
+        // error between the two thresholds, and the x step then ends the stall.
+        if (e2 >= dx || e2 > dy) {
             x += 1;
             dx += 2 * b * b;
             err += dx;
@@ -166,6 +175,35 @@ inline double rounded(double value) {
     return std::floor(value + 0.5);
 }
 
+// The box of a curve's control points: the curve and the control points of its pieces lie inside
+// it. Positions count as inside within a unit of it, the nearest whole positions on its edge.
+struct Box {
+    float minX, minY, maxX, maxY;
+
+    template <typename... Coordinates>
+    static Box of(float x, float y, Coordinates... more) {
+        Box box{x, y, x, y};
+        box.add(more...);
+        return box;
+    }
+    float clampX(double x) const { return static_cast<float>(std::clamp(x, double{minX}, double{maxX})); }
+    float clampY(double y) const { return static_cast<float>(std::clamp(y, double{minY}, double{maxY})); }
+    bool holds(float x, float y) const {
+        return x >= minX - 1 && x <= maxX + 1 && y >= minY - 1 && y <= maxY + 1;
+    }
+
+  private:
+    void add() {}
+    template <typename... Coordinates>
+    void add(float x, float y, Coordinates... more) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        add(more...);
+    }
+};
+
 // Whether a position stepping by `step` has come within half a unit of `end` or passed it: the
 // nearest a position on the piece's grid comes to an end off that grid. For an end on the grid
 // this is reaching it.
@@ -178,7 +216,8 @@ inline bool reached(float position, float end, float step) {
 // A piece from P0 over P1 to P2 whose gradient does not change sign (plotQuadBezierSeg). The
 // closing segment construction of a piece that stopped on its end plots that position once.
 template <typename Plot>
-void quadraticSegment(Plot& plot, float x0, float y0, float x1, float y1, float x2, float y2) {
+void quadraticSegment(Plot& plot, const detail::Box& box, float x0, float y0, float x1, float y1, float x2,
+                      float y2) {
     const float sx = x2 - x1, sy = y2 - y1;
     float xx = x0 - x1, yy = y0 - y1;
     if (xx * sx > 0 || yy * sy > 0) return;  // the gradient changes sign: not a piece
@@ -212,6 +251,7 @@ void quadraticSegment(Plot& plot, float x0, float y0, float x1, float y1, float 
             plot(x0, y0);
             if (x0 == x2 && y0 == y2) return;  // the piece is complete
             const double e = 2 * err, d = dx;
+            if (!(e > dy) && !(e < d)) break;  // no step: the error says nothing more
             if (e > dy) {
                 x0 += stepX;
                 dx -= xy;
@@ -226,16 +266,19 @@ void quadraticSegment(Plot& plot, float x0, float y0, float x1, float y1, float 
             }
             if (!(dy < 0 && dx > 0)) break;  // the gradient turned
             if (detail::reached(x0, x2, stepX) && detail::reached(y0, y2, stepY)) break;
+            if (!box.holds(x0, y0)) break;  // stepping past the curve
         }
     }
     segment(plot, x0, y0, x2, y2);
 }
 
 // Any quadratic curve (plotQuadBezier): cut where the x or the y gradient changes sign, at whole
-// numbers, into pieces for the segment routine.
+// numbers, into pieces for the segment routine. The cuts are computed in double, whose products of
+// coordinates are exact where float's would cancel, and kept inside the control points' box.
 template <typename Plot>
 void quadraticCurve(Plot& plot, float x0, float y0, float x1, float y1, float x2, float y2) {
     using detail::rounded;
+    const detail::Box box = detail::Box::of(x0, y0, x1, y1, x2, y2);
     if ((x0 - x1) * (x2 - x1) > 0) {  // a horizontal cut where the x gradient turns
         const float sum = x0 - 2 * x1 + x2, offset = x0 - x1;
         if ((y0 - y1) * (y2 - y1) > 0 &&
@@ -249,36 +292,36 @@ void quadraticCurve(Plot& plot, float x0, float y0, float x1, float y1, float x2
         }
         double t = (x0 - x1) / static_cast<double>(sum);
         double r = (1 - t) * ((1 - t) * y0 + 2 * t * y1) + t * t * y2;
-        t = (x0 * x2 - x1 * x1) * t / (x0 - x1);
-        const float cx = static_cast<float>(rounded(t)), cy = static_cast<float>(rounded(r));
+        t = (static_cast<double>(x0) * x2 - static_cast<double>(x1) * x1) * t / (x0 - x1);
+        const float cx = box.clampX(rounded(t)), cy = box.clampY(rounded(r));
         r = (y1 - y0) * (t - x0) / (x1 - x0) + y0;
-        quadraticSegment(plot, x0, y0, cx, static_cast<float>(rounded(r)), cx, cy);
+        quadraticSegment(plot, box, x0, y0, cx, box.clampY(rounded(r)), cx, cy);
         r = (y1 - y2) * (t - x2) / (x1 - x2) + y2;
         x0 = x1 = cx;
         y0 = cy;
-        y1 = static_cast<float>(rounded(r));
+        y1 = box.clampY(rounded(r));
     }
     if ((y0 - y1) * (y2 - y1) > 0) {  // a vertical cut where the y gradient turns
         double t = (y0 - y1) / static_cast<double>(y0 - 2 * y1 + y2);
         double r = (1 - t) * ((1 - t) * x0 + 2 * t * x1) + t * t * x2;
-        t = (y0 * y2 - y1 * y1) * t / (y0 - y1);
-        const float cx = static_cast<float>(rounded(r)), cy = static_cast<float>(rounded(t));
+        t = (static_cast<double>(y0) * y2 - static_cast<double>(y1) * y1) * t / (y0 - y1);
+        const float cx = box.clampX(rounded(r)), cy = box.clampY(rounded(t));
         r = (x1 - x0) * (t - y0) / (y1 - y0) + x0;
-        quadraticSegment(plot, x0, y0, static_cast<float>(rounded(r)), cy, cx, cy);
+        quadraticSegment(plot, box, x0, y0, box.clampX(rounded(r)), cy, cx, cy);
         r = (x1 - x2) * (t - y2) / (y1 - y2) + x2;
         x0 = cx;
-        x1 = static_cast<float>(rounded(r));
+        x1 = box.clampX(rounded(r));
         y0 = y1 = cy;
     }
-    quadraticSegment(plot, x0, y0, x1, y1, x2, y2);
+    quadraticSegment(plot, box, x0, y0, x1, y1, x2, y2);
 }
 
 // A piece from (x0, y0) over (x1, y1) and (x2, y2) to (x3, y3) whose gradient does not change sign
 // (plotCubicBezierSeg): two legs stepped from both ends towards each other, then the segment
 // construction between where they stopped.
 template <typename Plot>
-void cubicSegment(Plot& plot, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                  float y3) {
+void cubicSegment(Plot& plot, const detail::Box& box, float x0, float y0, float x1, float y1, float x2,
+                  float y2, float x3, float y3) {
     using detail::reached;
     constexpr double kRestraint = 0.01;
     float sx = x3 > x0 ? 1.0f : -1.0f, sy = y3 > y0 ? 1.0f : -1.0f;
@@ -295,8 +338,8 @@ void cubicSegment(Plot& plot, float x0, float y0, float x1, float y1, float x2, 
         !((y3 - y0) * (y1 - y2) < kRestraint || yb * yb < ya * yc + kRestraint))
         return;
     if (xa == 0 && ya == 0) {  // a quadratic piece
-        quadraticSegment(plot, x0, y0, std::floor((3 * x1 - x0 + 1) / 2), std::floor((3 * y1 - y0 + 1) / 2),
-                         x3, y3);
+        quadraticSegment(plot, box, x0, y0, box.clampX(std::floor((3 * x1 - x0 + 1) / 2)),
+                         box.clampY(std::floor((3 * y1 - y0 + 1) / 2)), x3, y3);
         return;
     }
     const float legLengths[2] = {(x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + 1,
@@ -340,15 +383,16 @@ void cubicSegment(Plot& plot, float x0, float y0, float x1, float y1, float x2, 
         constexpr double kValidAhead = kRestraint;
         const double* limit = &xy;
         double fx = f, fy = f;
-        while (!reached(x0, x3, sx) && !reached(y0, y3, sy)) {
+        while (!reached(x0, x3, sx) && !reached(y0, y3, sy) && box.holds(x0, y0)) {
             plot(x0, y0);
             bool leave = false;
             do {
-                if (dx > *limit || dy < *limit) {
+                const float q = static_cast<float>(2 * ex - dy);
+                // Leave at the limit, or where no sub-step is left to take.
+                if (dx > *limit || dy < *limit || (!(2 * ex >= dx) && !(q <= 0))) {
                     leave = true;
                     break;
                 }
-                const float q = static_cast<float>(2 * ex - dy);
                 if (2 * ex >= dx) {
                     fx -= 1;
                     dx += xx;
@@ -417,6 +461,7 @@ void cubicCurve(Plot& plot, float x0, float y0, float x1, float y1, float x2, fl
     const float xb = x0 - x1 - x2 + x3, xd = xb + 4 * (x1 + x2);
     const float yc = y0 + y1 - y2 - y3, ya = yc - 4 * (y1 - y2);
     const float yb = y0 - y1 - y2 + y3, yd = yb + 4 * (y1 + y2);
+    const detail::Box box = detail::Box::of(x0, y0, x1, y1, x2, y2, x3, y3);
     std::vector<double> cuts;
     detail::addGradientChanges(cuts, xa, xb, xc);
     detail::addGradientChanges(cuts, ya, yb, yc);
@@ -444,8 +489,7 @@ void cubicCurve(Plot& plot, float x0, float y0, float x1, float y1, float x2, fl
         const float fy3 = static_cast<float>((t2 * (t2 * (3 * yb - t2 * ya) - 3 * yc) + yd) / 8);
         fx0 -= fx3;
         fy0 -= fy3;
-        const float endX = static_cast<float>(detail::rounded(fx3)),
-                    endY = static_cast<float>(detail::rounded(fy3));
+        const float endX = box.clampX(detail::rounded(fx3)), endY = box.clampY(detail::rounded(fy3));
         if (fx0 != 0) {
             const float k = (startX - endX) / fx0;
             fx1 *= k;
@@ -457,8 +501,8 @@ void cubicCurve(Plot& plot, float x0, float y0, float x1, float y1, float x2, fl
             fy2 *= k;
         }
         if (startX != endX || startY != endY)
-            cubicSegment(plot, startX, startY, startX + fx1, startY + fy1, startX + fx2, startY + fy2, endX,
-                         endY);
+            cubicSegment(plot, box, startX, startY, box.clampX(startX + fx1), box.clampY(startY + fy1),
+                         box.clampX(startX + fx2), box.clampY(startY + fy2), endX, endY);
         startX = endX;
         startY = endY;
         fx0 = fx3;

@@ -2,38 +2,48 @@
 // records that are sound. The tests check that each refusal names the record and the fault.
 #include "REALplugin.h"
 
+#include <cstddef>
+
 namespace {
 
-std::int32_t answer(REALobject) {
+RBInteger answer(REALobject) {
     return 42;
 }
 double area(REALobject) {
     return 1.0;
 }
 
-void* fn(std::int32_t (*function)(REALobject)) {
-    return reinterpret_cast<void*>(function);
+REALproc fn(RBInteger (*function)(REALobject)) {
+    return reinterpret_cast<REALproc>(function);
 }
 
-REALmethodDefinition kGoodMethods[] = {{fn(answer), "answer() as Integer", kREALConsoleSafe}};
-REALmethodDefinition kBadDeclaration[] = {{fn(answer), "frob(x as ) as Integer", kREALConsoleSafe}};
-REALmethodDefinition kUnknownType[] = {{fn(answer), "take(x as TKBNoSuchType) as Integer", kREALConsoleSafe}};
-REALmethodDefinition kUnbound[] = {{nullptr, "unbound() as Integer", kREALConsoleSafe}};
+REALmethodDefinition kGoodMethods[] = {{fn(answer), nullptr, "answer() as Integer", REALconsoleSafe}};
+REALmethodDefinition kBadDeclaration[] = {{fn(answer), nullptr, "frob(x as ) as Integer", REALconsoleSafe}};
+REALmethodDefinition kUnknownType[] = {{fn(answer), nullptr, "take(x as TKBNoSuchType) as Integer", REALconsoleSafe}};
+REALmethodDefinition kUnbound[] = {{nullptr, nullptr, "unbound() as Integer", REALconsoleSafe}};
 REALmethodDefinition kTwice[] = {
-    {fn(answer), "twice(a as Integer) as Integer", kREALConsoleSafe},
-    {fn(answer), "TWICE(b as integer) as Double", kREALConsoleSafe},
+    {fn(answer), nullptr, "twice(a as Integer) as Integer", REALconsoleSafe},
+    {fn(answer), nullptr, "TWICE(b as integer) as Double", REALconsoleSafe},
 };
-REALmethodDefinition kShapeMethods[] = {{nullptr, "area() as Double", kREALConsoleSafe}};
-REALmethodDefinition kWrongArea[] = {{reinterpret_cast<void*>(area), "area() as Single", kREALConsoleSafe}};
-REALproperty kBadProperty[] = {{"size as", reinterpret_cast<void*>(answer), nullptr, 0, kREALConsoleSafe}};
+REALmethodDefinition kShapeMethods[] = {{nullptr, nullptr, "area() as Double", REALconsoleSafe}};
+REALmethodDefinition kWrongArea[] = {{reinterpret_cast<REALproc>(area), nullptr, "area() as Single", REALconsoleSafe}};
+REALproperty kBadProperty[] = {{nullptr, "size", "", REALconsoleSafe, fn(answer), nullptr, 0}};
+// A standard accessor whose field lies past the end of the class's 8-byte data block.
+REALproperty kBadField[] = {{nullptr, "far", "Int64", REALconsoleSafe, REALstandardGetter, REALstandardSetter, 4}};
 REALconstant kBadConstant[] = {{"kBroken = "}};
 
 REALclassDefinition classNamed(const char* name, const char* super = nullptr,
-                               REALmethodDefinition* methods = nullptr, std::uint32_t methodCount = 0,
+                               REALmethodDefinition* methods = nullptr, std::size_t methodCount = 0,
                                const char* interfaces = nullptr) {
-    return REALclassDefinition{
-        kREALPluginVersion, name,    super, 0,       0, nullptr,    nullptr,         nullptr, 0, methods,
-        methodCount,        nullptr, 0,     nullptr, 0, interfaces, kREALConsoleSafe};
+    REALclassDefinition definition{};
+    definition.version = kCurrentREALControlVersion;
+    definition.name = name;
+    definition.superName = super;
+    definition.methods = methods;
+    definition.methodCount = methodCount;
+    definition.interfaces = interfaces;
+    definition.mFlags = REALconsoleSafe;
+    return definition;
 }
 
 REALclassDefinition Good = classNamed("TKBGood", nullptr, kGoodMethods, 1);
@@ -41,13 +51,13 @@ REALclassDefinition BadDeclaration = classNamed("TKBBadDecl", nullptr, kBadDecla
 REALclassDefinition Orphan = classNamed("TKBOrphan", "TKBMissingBase");
 REALclassDefinition Duplicate = classNamed("tkbgood");
 REALclassDefinition NoInterface = classNamed("TKBNoIface", nullptr, nullptr, 0, "TKBNoSuchInterface");
-REALinterfaceDefinition Shape = {kREALPluginVersion, "TKBShape", kShapeMethods, 1};
+REALinterfaceDefinition Shape = {kCurrentREALControlVersion, "TKBShape", kShapeMethods, 1};
 REALclassDefinition Square = classNamed("TKBSquare", "TKBGood", kWrongArea, 1, "TKBShape");
 REALclassDefinition UnknownType = classNamed("TKBUnknownType", nullptr, kUnknownType, 1);
-REALmoduleDefinition BadModule = {kREALPluginVersion, "TKBModule", nullptr, 0, kBadConstant, 1};
+REALmoduleDefinition BadModule = {kCurrentREALControlVersion, "TKBModule", nullptr, 0, kBadConstant, 1};
 REALclassDefinition OldVersion = [] {
     REALclassDefinition definition = classNamed("TKBOldVersion");
-    definition.version = 11;
+    definition.version = 9;
     return definition;
 }();
 REALclassDefinition Unbound = classNamed("TKBUnbound", nullptr, kUnbound, 1);
@@ -55,6 +65,13 @@ REALclassDefinition Twice = classNamed("TKBTwice", nullptr, kTwice, 2);
 REALclassDefinition BadProperty = [] {
     REALclassDefinition definition = classNamed("TKBBadProperty");
     definition.properties = kBadProperty;
+    definition.propertyCount = 1;
+    return definition;
+}();
+REALclassDefinition BadField = [] {
+    REALclassDefinition definition = classNamed("TKBBadField");
+    definition.dataSize = 8;
+    definition.properties = kBadField;
     definition.propertyCount = 1;
     return definition;
 }();
@@ -75,4 +92,5 @@ void PluginEntry() {
     REALRegisterClass(&Unbound);
     REALRegisterClass(&Twice);
     REALRegisterClass(&BadProperty);
+    REALRegisterClass(&BadField);
 }

@@ -13,7 +13,7 @@ namespace testkit {
 
 namespace {
 
-std::int32_t gLiveNatives = 0;
+RBInteger gLiveNatives = 0;
 std::int64_t gNextId = 0;
 std::string gLifecycle;  // class constructors and destructors, in the order they ran
 
@@ -29,13 +29,13 @@ void deleteNative(TKNative* native) {
 }
 
 struct TKCounterData {
-    std::int32_t count;
-    std::int32_t step;
+    RBInteger count;
+    RBInteger step;
     REALstring label;
-    std::int32_t items[4];
+    RBInteger items[4];
 };
 
-constexpr std::int32_t kItems = 4;
+constexpr RBInteger kItems = 4;
 
 extern REALclassDefinition TKObjectClass;
 extern REALclassDefinition TKCounterClass;
@@ -57,7 +57,7 @@ void raise(const char* exceptionClass, const char* message) {
     REALobject exception = REALnewInstance(exceptionClass);
     if (!exception) return;
     REALstring text = testkit::text(message);
-    REALSetPropValue(exception, "Message", text);
+    REALSetPropValueString(exception, "Message", text);
     REALUnlockString(text);
     REALRaiseException(exception);
     REALUnlockObject(exception);
@@ -86,17 +86,17 @@ void objectCreateWithValue(REALobject self, double value) {
     objectData(self)->native = newNative(value);
 }
 
-std::int64_t objectId(REALobject self, std::int32_t) {
+std::int64_t objectId(REALobject self, RBInteger) {
     const TKNative* native = nativeOf(self);
     return native ? native->id : 0;
 }
 
-double objectValue(REALobject self, std::int32_t) {
+double objectValue(REALobject self, RBInteger) {
     const TKNative* native = nativeOf(self);
     return native ? native->value : 0.0;
 }
 
-void objectSetValue(REALobject self, std::int32_t, double value) {
+void objectSetValue(REALobject self, RBInteger, double value) {
     if (TKNative* native = nativeOf(self)) native->value = value;
 }
 
@@ -125,52 +125,42 @@ void objectCopyFrom(REALobject self, REALobject other) {
 REALobject objectClone(REALobject self) {
     const TKNative* native = nativeOf(self);
     if (!native) return nullptr;
-    REALobject copy = REALnewInstance(REALGetClassRef("TKObject"));
+    REALobject copy = REALnewInstanceOfClass(&TKObjectClass);
     objectData(copy)->native = newNative(native->value);
     return copy;
 }
 
 REALmethodDefinition kDescribableMethods[] = {
-    {nullptr, "describe() as String", kREALConsoleSafe},
-    {nullptr, "weight() as Double", kREALConsoleSafe},
+    {nullptr, nullptr, "describe() as String", REALconsoleSafe},
+    {nullptr, nullptr, "weight() as Double", REALconsoleSafe},
 };
 
-REALinterfaceDefinition TKDescribableInterface = {kREALPluginVersion, "TKDescribable", kDescribableMethods,
-                                                  REALcountOf(kDescribableMethods)};
+REALinterfaceDefinition TKDescribableInterface = {kCurrentREALControlVersion, "TKDescribable", kDescribableMethods,
+                                                  countOf(kDescribableMethods)};
 
 REALproperty kObjectProperties[] = {
-    {"id as Int64", fn(objectId), nullptr, 0, kREALConsoleSafe},
-    {"value as Double", fn(objectValue), fn(objectSetValue), 1, kREALConsoleSafe},
+    {nullptr, "id", "Int64", REALconsoleSafe, fn(objectId), nullptr, 0},
+    {nullptr, "value", "Double", REALconsoleSafe, fn(objectValue), fn(objectSetValue), 1},
 };
 
 REALmethodDefinition kObjectMethods[] = {
-    {fn(objectCreate), "Constructor()", kREALConsoleSafe},
-    {fn(objectCreateWithValue), "Constructor(value as Double)", kREALConsoleSafe},
-    {fn(objectDescribe), "describe() as String", kREALConsoleSafe},
-    {fn(objectWeight), "weight() as Double", kREALConsoleSafe},
-    {fn(objectSame), "same(other as TKObject) as Boolean", kREALConsoleSafe},
-    {fn(objectCopyFrom), "copyFrom(other as TKDescribable)", kREALConsoleSafe},
-    {fn(objectClone), "clone() as TKObject", kREALConsoleSafe},
+    {fn(objectCreate), nullptr, "Constructor()", REALconsoleSafe},
+    {fn(objectCreateWithValue), nullptr, "Constructor(value as Double)", REALconsoleSafe},
+    {fn(objectDescribe), nullptr, "describe() as String", REALconsoleSafe},
+    {fn(objectWeight), nullptr, "weight() as Double", REALconsoleSafe},
+    {fn(objectSame), nullptr, "same(other as TKObject) as Boolean", REALconsoleSafe},
+    {fn(objectCopyFrom), nullptr, "copyFrom(other as TKDescribable)", REALconsoleSafe},
+    {fn(objectClone), nullptr, "clone() as TKObject", REALconsoleSafe},
 };
 
 REALclassDefinition TKObjectClass = {
-    kREALPluginVersion,
-    "TKObject",
-    nullptr,
-    sizeof(TKObjectData),
-    0,
-    objectConstructor,
-    objectDestructor,
-    kObjectProperties,
-    REALcountOf(kObjectProperties),
-    kObjectMethods,
-    REALcountOf(kObjectMethods),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    "TKDescribable",
-    kREALConsoleSafe,
+    kCurrentREALControlVersion, "TKObject", nullptr, sizeof(TKObjectData), 0,
+    reinterpret_cast<REALproc>(objectConstructor), reinterpret_cast<REALproc>(objectDestructor),
+    kObjectProperties, countOf(kObjectProperties), kObjectMethods, countOf(kObjectMethods),
+    nullptr, 0, nullptr, 0,  // events, event instances
+    "TKDescribable", nullptr, 0,  // interfaces, attributes
+    nullptr, 0, REALconsoleSafe,
+    nullptr, 0, nullptr, 0,  // shared properties, shared methods
 };
 
 // ---- TKCounter -----------------------------------------------------------------------------------
@@ -191,7 +181,7 @@ void counterCreate(REALobject self) {
     objectData(self)->native = newNative(0.0);
 }
 
-void counterCreateAt(REALobject self, std::int32_t start) {
+void counterCreateAt(REALobject self, RBInteger start) {
     if (start < 0) {
         raise("OutOfBoundsException", "a counter starts at 0 or above");
         return;
@@ -212,37 +202,37 @@ void counterCreateCopy(REALobject self, REALobject other) {
 }
 
 // count (param 0) and step (param 1) share one getter and one setter.
-std::int32_t counterGet(REALobject self, std::int32_t param) {
+RBInteger counterGet(REALobject self, RBInteger param) {
     const TKCounterData* data = counterData(self);
     return param == 0 ? data->count : param == 1 ? data->step : 0;
 }
 
-void counterSet(REALobject self, std::int32_t param, std::int32_t value) {
+void counterSet(REALobject self, RBInteger param, RBInteger value) {
     TKCounterData* data = counterData(self);
     if (param == 0) data->count = value;
     if (param == 1) data->step = value;
 }
 
-std::int64_t counterTotal(REALobject self, std::int32_t) {
+std::int64_t counterTotal(REALobject self, RBInteger) {
     const TKCounterData* data = counterData(self);
     return static_cast<std::int64_t>(data->count) * data->step;
 }
 
-REALstring counterLabel(REALobject self, std::int32_t) {
+REALstring counterLabel(REALobject self, RBInteger) {
     REALstring label = counterData(self)->label;
     if (!label) return REALBuildString(nullptr, 0);
     REALLockString(label);
     return label;
 }
 
-void counterSetLabel(REALobject self, std::int32_t, REALstring label) {
+void counterSetLabel(REALobject self, RBInteger, REALstring label) {
     TKCounterData* data = counterData(self);
     REALLockString(label);
     REALUnlockString(data->label);
     data->label = label;
 }
 
-std::int32_t counterAddInteger(REALobject self, std::int32_t n) {
+RBInteger counterAddInteger(REALobject self, RBInteger n) {
     return counterData(self)->count += n;
 }
 
@@ -265,29 +255,30 @@ REALobject counterAddCounter(REALobject self, REALobject other) {
     return newCounter(counterCount(self) + counterCount(other));
 }
 
-std::int32_t counterBump(REALobject self, std::int32_t by, std::uint64_t times) {
-    return counterData(self)->count += by * static_cast<std::int32_t>(times);
+RBInteger counterBump(REALobject self, RBInteger by, std::uint64_t times) {
+    return counterData(self)->count += by * static_cast<RBInteger>(times);
 }
 
-bool itemInRange(std::int32_t i) {
+bool itemInRange(RBInteger i) {
     if (i >= 0 && i < kItems) return true;
     raise("OutOfBoundsException", "item index out of range");
     return false;
 }
 
-std::int32_t counterItem(REALobject self, std::int32_t i) {
+RBInteger counterItem(REALobject self, RBInteger i) {
     return itemInRange(i) ? counterData(self)->items[i] : 0;
 }
 
-void counterSetItem(REALobject self, std::int32_t i, std::int32_t value) {
+void counterSetItem(REALobject self, RBInteger i, RBInteger value) {
     if (itemInRange(i)) counterData(self)->items[i] = value;
 }
 
-std::int32_t counterSum(REALobject, REALarray counters) {
-    std::int32_t total = 0;
-    for (std::int32_t i = 0; i <= REALGetArrayUBound(counters); ++i) {
+RBInteger counterSum(REALobject, REALarray counters) {
+    RBInteger total = 0;
+    for (RBInteger i = 0; i <= REALGetArrayUBound(counters); ++i) {
         REALobject element = nullptr;
-        if (!REALGetArrayValue(counters, i, &element) || !element) continue;
+        REALGetArrayValueObject(counters, i, &element);
+        if (!element) continue;
         total += counterCount(element);
         REALUnlockObject(element);
     }
@@ -301,7 +292,7 @@ REALstring counterDescribe(REALobject self) {
 REALobject counterPlusCounter(REALobject self, REALobject rhs) {
     return counterAddCounter(self, rhs);
 }
-REALobject counterPlusInteger(REALobject self, std::int32_t rhs) {
+REALobject counterPlusInteger(REALobject self, RBInteger rhs) {
     return newCounter(counterCount(self) + rhs);
 }
 
@@ -309,31 +300,31 @@ REALobject counterMinusCounter(REALobject self, REALobject rhs) {
     return rhs ? newCounter(counterCount(self) - counterCount(rhs)) : nullptr;
 }
 
-REALobject counterTimes(REALobject self, std::int32_t rhs) {
+REALobject counterTimes(REALobject self, RBInteger rhs) {
     return newCounter(counterCount(self) * rhs);
 }
 double counterDivide(REALobject self, double rhs) {
     return counterCount(self) / rhs;
 }
 
-std::int32_t counterCompare(REALobject self, REALobject rhs) {
+RBInteger counterCompare(REALobject self, REALobject rhs) {
     if (!rhs) return 1;
-    const std::int32_t a = counterCount(self);
-    const std::int32_t b = counterCount(rhs);
+    const RBInteger a = counterCount(self);
+    const RBInteger b = counterCount(rhs);
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-std::int32_t counterToInteger(REALobject self) {
+RBInteger counterToInteger(REALobject self) {
     return counterCount(self);
 }
 REALstring counterToString(REALobject self) {
     return text(std::to_string(counterCount(self)));
 }
-void counterFromInteger(REALobject self, std::int32_t value) {
+void counterFromInteger(REALobject self, RBInteger value) {
     counterData(self)->count = value;
 }
 
-REALobject counterMake(std::int32_t start) {
+REALobject counterMake(RBInteger start) {
     return newCounter(start);
 }
 
@@ -344,39 +335,39 @@ REALobject counterMakeLabelled(REALstring label) {
 }
 
 REALproperty kCounterProperties[] = {
-    {"count as Integer", fn(counterGet), fn(counterSet), 0, kREALConsoleSafe},
-    {"step as Integer", fn(counterGet), fn(counterSet), 1, kREALConsoleSafe},
-    {"total as Int64", fn(counterTotal), nullptr, 0, kREALConsoleSafe},
-    {"label as String", fn(counterLabel), fn(counterSetLabel), 0, kREALConsoleSafe},
+    {nullptr, "count", "Integer", REALconsoleSafe, fn(counterGet), fn(counterSet), 0},
+    {nullptr, "step", "Integer", REALconsoleSafe, fn(counterGet), fn(counterSet), 1},
+    {nullptr, "total", "Int64", REALconsoleSafe, fn(counterTotal), nullptr, 0},
+    {nullptr, "label", "String", REALconsoleSafe, fn(counterLabel), fn(counterSetLabel), 0},
 };
 
 REALmethodDefinition kCounterMethods[] = {
-    {fn(counterCreate), "Constructor()", kREALConsoleSafe},
-    {fn(counterCreateAt), "Constructor(start as Integer)", kREALConsoleSafe},
-    {fn(counterCreateCopy), "Constructor(other as TKCounter)", kREALConsoleSafe},
-    {fn(counterAddInteger), "add(n as Integer) as Integer", kREALConsoleSafe},
-    {fn(counterAddDouble), "add(x as Double) as Double", kREALConsoleSafe},
-    {fn(counterAddString), "add(s as String) as String", kREALConsoleSafe},
-    {fn(counterAddCounter), "add(other as TKCounter) as TKCounter", kREALConsoleSafe},
-    {fn(counterBump), "bump(by as Integer = 1, times as UInt64=2) as Integer", kREALConsoleSafe},
-    {fn(counterItem), "item(i as Integer) as Integer", kREALConsoleSafe},
-    {fn(counterSetItem), "item(i as Integer, assigns v as Integer)", kREALConsoleSafe},
-    {fn(counterSum), "sum(counters() as TKCounter) as Integer", kREALConsoleSafe},
-    {fn(counterDescribe), "describe() as String", kREALConsoleSafe},
-    {fn(counterPlusCounter), "Operator_Add(rhs as TKCounter) as TKCounter", kREALConsoleSafe},
-    {fn(counterPlusInteger), "Operator_Add(rhs as Integer) as TKCounter", kREALConsoleSafe},
-    {fn(counterMinusCounter), "Operator_Subtract(rhs as TKCounter) as TKCounter", kREALConsoleSafe},
-    {fn(counterTimes), "Operator_Multiply(rhs as Integer) as TKCounter", kREALConsoleSafe},
-    {fn(counterDivide), "Operator_Divide(rhs as Double) as Double", kREALConsoleSafe},
-    {fn(counterCompare), "Operator_Compare(rhs as TKCounter) as Integer", kREALConsoleSafe},
-    {fn(counterToInteger), "Operator_Convert() as Integer", kREALConsoleSafe},
-    {fn(counterToString), "Operator_Convert() as String", kREALConsoleSafe},
-    {fn(counterFromInteger), "Operator_Convert(v as Integer)", kREALConsoleSafe},
+    {fn(counterCreate), nullptr, "Constructor()", REALconsoleSafe},
+    {fn(counterCreateAt), nullptr, "Constructor(start as Integer)", REALconsoleSafe},
+    {fn(counterCreateCopy), nullptr, "Constructor(other as TKCounter)", REALconsoleSafe},
+    {fn(counterAddInteger), nullptr, "add(n as Integer) as Integer", REALconsoleSafe},
+    {fn(counterAddDouble), nullptr, "add(x as Double) as Double", REALconsoleSafe},
+    {fn(counterAddString), nullptr, "add(s as String) as String", REALconsoleSafe},
+    {fn(counterAddCounter), nullptr, "add(other as TKCounter) as TKCounter", REALconsoleSafe},
+    {fn(counterBump), nullptr, "bump(by as Integer = 1, times as UInt64=2) as Integer", REALconsoleSafe},
+    {fn(counterItem), nullptr, "item(i as Integer) as Integer", REALconsoleSafe},
+    {fn(counterSetItem), nullptr, "item(i as Integer, assigns v as Integer)", REALconsoleSafe},
+    {fn(counterSum), nullptr, "sum(counters() as TKCounter) as Integer", REALconsoleSafe},
+    {fn(counterDescribe), nullptr, "describe() as String", REALconsoleSafe},
+    {fn(counterPlusCounter), nullptr, "Operator_Add(rhs as TKCounter) as TKCounter", REALconsoleSafe},
+    {fn(counterPlusInteger), nullptr, "Operator_Add(rhs as Integer) as TKCounter", REALconsoleSafe},
+    {fn(counterMinusCounter), nullptr, "Operator_Subtract(rhs as TKCounter) as TKCounter", REALconsoleSafe},
+    {fn(counterTimes), nullptr, "Operator_Multiply(rhs as Integer) as TKCounter", REALconsoleSafe},
+    {fn(counterDivide), nullptr, "Operator_Divide(rhs as Double) as Double", REALconsoleSafe},
+    {fn(counterCompare), nullptr, "Operator_Compare(rhs as TKCounter) as Integer", REALconsoleSafe},
+    {fn(counterToInteger), nullptr, "Operator_Convert() as Integer", REALconsoleSafe},
+    {fn(counterToString), nullptr, "Operator_Convert() as String", REALconsoleSafe},
+    {fn(counterFromInteger), nullptr, "Operator_Convert(v as Integer)", REALconsoleSafe},
 };
 
 REALmethodDefinition kCounterShared[] = {
-    {fn(counterMake), "make(start as Integer) as TKCounter", kREALConsoleSafe},
-    {fn(counterMakeLabelled), "make(label as String) as TKCounter", kREALConsoleSafe},
+    {fn(counterMake), nullptr, "make(start as Integer) as TKCounter", REALconsoleSafe},
+    {fn(counterMakeLabelled), nullptr, "make(label as String) as TKCounter", REALconsoleSafe},
 };
 
 REALconstant kCounterConstants[] = {
@@ -385,23 +376,13 @@ REALconstant kCounterConstants[] = {
 };
 
 REALclassDefinition TKCounterClass = {
-    kREALPluginVersion,
-    "TKCounter",
-    "TKObject",
-    sizeof(TKCounterData),
-    0,
-    counterClassConstructor,
-    counterClassDestructor,
-    kCounterProperties,
-    REALcountOf(kCounterProperties),
-    kCounterMethods,
-    REALcountOf(kCounterMethods),
-    kCounterShared,
-    REALcountOf(kCounterShared),
-    kCounterConstants,
-    REALcountOf(kCounterConstants),
-    nullptr,
-    kREALConsoleSafe,
+    kCurrentREALControlVersion, "TKCounter", "TKObject", sizeof(TKCounterData), 0,
+    reinterpret_cast<REALproc>(counterClassConstructor), reinterpret_cast<REALproc>(counterClassDestructor),
+    kCounterProperties, countOf(kCounterProperties), kCounterMethods, countOf(kCounterMethods),
+    nullptr, 0, nullptr, 0,  // events, event instances
+    nullptr, nullptr, 0,  // interfaces, attributes
+    kCounterConstants, countOf(kCounterConstants), REALconsoleSafe,
+    nullptr, 0, kCounterShared, countOf(kCounterShared),  // shared properties, shared methods
 };
 
 // ---- module TKModule: one function per declared type, stack-passed arguments, extensions -------
@@ -413,6 +394,9 @@ std::int16_t echoInt16(std::int16_t v) {
     return v;
 }
 std::int32_t echoInt32(std::int32_t v) {
+    return v;
+}
+RBInteger echoInteger(RBInteger v) {
     return v;
 }
 std::int64_t echoInt64(std::int64_t v) {
@@ -459,23 +443,23 @@ double mix(std::int8_t a, double b, float c, std::int64_t d, bool e, std::uint16
 }
 
 REALstring describeBlock(REALobject block, REALstring prefix) {
-    std::int32_t size = 0;
-    REALGetPropValue(block, "Size", &size);
+    RBInteger size = 0;
+    REALGetPropValueInteger(block, "Size", &size);
     return text(utf8(prefix) + ":" + std::to_string(size));
 }
 
 // Two overloads that an Int32 argument fits equally well.
-std::int32_t pickInt16(std::int16_t) {
+RBInteger pickInt16(std::int16_t) {
     return 16;
 }
-std::int32_t pickUInt16(std::uint16_t) {
+RBInteger pickUInt16(std::uint16_t) {
     return 17;
 }
 
-std::int32_t doubled(REALobject counter) {
+RBInteger doubled(REALobject counter) {
     return counterCount(counter) * 2;
 }
-std::int32_t liveNatives() {
+RBInteger liveNatives() {
     return gLiveNatives;
 }
 
@@ -487,41 +471,43 @@ REALstring lifecycleLog() {
 
 std::int64_t sumInts(REALarray values) {
     std::int64_t total = 0;
-    for (std::int32_t i = 0; i <= REALGetArrayUBound(values); ++i) {
-        std::int32_t value = 0;
-        if (REALGetArrayValue(values, i, kREALKindInt32, &value)) total += value;
+    for (RBInteger i = 0; i <= REALGetArrayUBound(values); ++i) {
+        RBInteger value = 0;
+        REALGetArrayValueInteger(values, i, &value);
+        total += value;
     }
     return total;
 }
 
 REALmethodDefinition kModuleMethods[] = {
-    {fn(echoInt8), "echoInt8(v as Int8) as Int8", kREALConsoleSafe},
-    {fn(echoInt16), "echoInt16(v as Int16) as Int16", kREALConsoleSafe},
-    {fn(echoInt32), "echoInt32(v as Integer) as Integer", kREALConsoleSafe},
-    {fn(echoInt64), "echoInt64(v as Int64) as Int64", kREALConsoleSafe},
-    {fn(echoUInt8), "echoUInt8(v as UInt8) as UInt8", kREALConsoleSafe},
-    {fn(echoUInt16), "echoUInt16(v as UInt16) as UInt16", kREALConsoleSafe},
-    {fn(echoUInt32), "echoUInt32(v as UInt32) as UInt32", kREALConsoleSafe},
-    {fn(echoUInt64), "echoUInt64(v as UInt64) as UInt64", kREALConsoleSafe},
-    {fn(echoSingle), "echoSingle(v as Single) as Single", kREALConsoleSafe},
-    {fn(echoDouble), "echoDouble(v as Double) as Double", kREALConsoleSafe},
-    {fn(echoBoolean), "echoBoolean(v as Boolean) as Boolean", kREALConsoleSafe},
-    {fn(negate), "negate(v as Boolean) as Boolean", kREALConsoleSafe},
-    {fn(echoString), "echoString(v as String) as String", kREALConsoleSafe},
-    {fn(echoPtr), "echoPtr(v as Ptr) as Ptr", kREALConsoleSafe},
-    {fn(mix),
+    {fn(echoInt8), nullptr, "echoInt8(v as Int8) as Int8", REALconsoleSafe},
+    {fn(echoInt16), nullptr, "echoInt16(v as Int16) as Int16", REALconsoleSafe},
+    {fn(echoInt32), nullptr, "echoInt32(v as Int32) as Int32", REALconsoleSafe},
+    {fn(echoInteger), nullptr, "echoInteger(v as Integer) as Integer", REALconsoleSafe},
+    {fn(echoInt64), nullptr, "echoInt64(v as Int64) as Int64", REALconsoleSafe},
+    {fn(echoUInt8), nullptr, "echoUInt8(v as UInt8) as UInt8", REALconsoleSafe},
+    {fn(echoUInt16), nullptr, "echoUInt16(v as UInt16) as UInt16", REALconsoleSafe},
+    {fn(echoUInt32), nullptr, "echoUInt32(v as UInt32) as UInt32", REALconsoleSafe},
+    {fn(echoUInt64), nullptr, "echoUInt64(v as UInt64) as UInt64", REALconsoleSafe},
+    {fn(echoSingle), nullptr, "echoSingle(v as Single) as Single", REALconsoleSafe},
+    {fn(echoDouble), nullptr, "echoDouble(v as Double) as Double", REALconsoleSafe},
+    {fn(echoBoolean), nullptr, "echoBoolean(v as Boolean) as Boolean", REALconsoleSafe},
+    {fn(negate), nullptr, "negate(v as Boolean) as Boolean", REALconsoleSafe},
+    {fn(echoString), nullptr, "echoString(v as String) as String", REALconsoleSafe},
+    {fn(echoPtr), nullptr, "echoPtr(v as Ptr) as Ptr", REALconsoleSafe},
+    {fn(mix), nullptr,
      "mix(a as Int8, b as Double, c as Single, d as Int64, e as Boolean, f as UInt16, g as String, h as "
      "Double, "
      "i as Int32, j as Single, k as Double, l as Double, m as Double, n as Double, o as Double, p as UInt64) "
      "as Double",
-     kREALConsoleSafe},
-    {fn(describeBlock), "describeBlock(extends mb as MemoryBlock, prefix as String = \"mb\") as String", 20},
-    {fn(doubled), "doubled(extends c as TKCounter) as Integer", 20},
-    {fn(pickInt16), "pick(v as Int16) as Integer", kREALConsoleSafe},
-    {fn(pickUInt16), "pick(v as UInt16) as Integer", kREALConsoleSafe},
-    {fn(liveNatives), "liveNatives() as Integer", kREALConsoleSafe},
-    {fn(lifecycleLog), "lifecycleLog() as String", kREALConsoleSafe},
-    {fn(sumInts), "sumInts(values() as Integer) as Int64", kREALConsoleSafe},
+     REALconsoleSafe},
+    {fn(describeBlock), nullptr, "describeBlock(extends mb as MemoryBlock, prefix as String = \"mb\") as String", 20},
+    {fn(doubled), nullptr, "doubled(extends c as TKCounter) as Integer", 20},
+    {fn(pickInt16), nullptr, "pick(v as Int16) as Integer", REALconsoleSafe},
+    {fn(pickUInt16), nullptr, "pick(v as UInt16) as Integer", REALconsoleSafe},
+    {fn(liveNatives), nullptr, "liveNatives() as Integer", REALconsoleSafe},
+    {fn(lifecycleLog), nullptr, "lifecycleLog() as String", REALconsoleSafe},
+    {fn(sumInts), nullptr, "sumInts(values() as Integer) as Int64", REALconsoleSafe},
 };
 
 REALconstant kModuleConstants[] = {
@@ -532,35 +518,35 @@ REALconstant kModuleConstants[] = {
 };
 
 REALmoduleDefinition TKModule = {
-    kREALPluginVersion,          "TKModule",       kModuleMethods,
-    REALcountOf(kModuleMethods), kModuleConstants, REALcountOf(kModuleConstants),
+    kCurrentREALControlVersion,          "TKModule",       kModuleMethods,
+    countOf(kModuleMethods), kModuleConstants, countOf(kModuleConstants),
 };
 
 }  // namespace
 
-REALobject newCounter(std::int32_t count) {
-    REALobject counter = REALnewInstance(REALGetClassRef("TKCounter"));
+REALobject newCounter(RBInteger count) {
+    REALobject counter = REALnewInstanceOfClass(&TKCounterClass);
     if (!counter) return nullptr;
     objectData(counter)->native = newNative(0.0);
     counterData(counter)->count = count;
     return counter;
 }
 
-std::int32_t counterCount(REALobject counter) {
+RBInteger counterCount(REALobject counter) {
     if (!REALObjectIsA(counter, REALGetClassRef("TKCounter"))) return 0;
     return counterData(counter)->count;
 }
 
 std::string utf8(REALstring string) {
     REALstringData data;
-    if (!REALGetStringData(string, kREALEncodingUTF8, &data)) return "";
-    std::string result(static_cast<const char*>(data.data), static_cast<std::size_t>(data.length));
+    if (!REALGetStringData(string, kREALTextEncodingUTF8, &data)) return "";
+    std::string result(static_cast<const char*>(data.data), data.length);
     REALDisposeStringData(&data);
     return result;
 }
 
 REALstring text(const std::string& utf8) {
-    return REALBuildString(utf8.data(), static_cast<std::int32_t>(utf8.size()), kREALEncodingUTF8);
+    return REALBuildString(utf8.data(), static_cast<int>(utf8.size()), kREALTextEncodingUTF8);
 }
 
 }  // namespace testkit

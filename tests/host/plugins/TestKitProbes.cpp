@@ -71,10 +71,10 @@ void releaseHeld() {
 
 // Raises an instance of the named class with a message, then keeps running: the host must deliver
 // the exception after the function returns and drop the result.
-std::int32_t raiseAndReturn(REALstring className, REALstring message) {
+RBInteger raiseAndReturn(REALstring className, REALstring message) {
     REALobject exception = REALnewInstance(utf8(className).c_str());
     if (exception) {
-        REALSetPropValue(exception, "Message", message);
+        REALSetPropValueString(exception, "Message", message);
         REALRaiseException(exception);
         REALUnlockObject(exception);
     }
@@ -83,21 +83,21 @@ std::int32_t raiseAndReturn(REALstring className, REALstring message) {
 
 // ---- memory blocks (methods by declaration) -------------------------------------------------------
 
-REALobject makeBlock(std::int32_t size, std::int32_t fill) {
+REALobject makeBlock(RBInteger size, RBInteger fill) {
     REALobject block = REALnewInstance("MemoryBlock");
-    auto construct = reinterpret_cast<void (*)(REALobject, std::int32_t)>(
+    auto construct = reinterpret_cast<void (*)(REALobject, RBInteger)>(
         REALLoadObjectMethod(block, "Constructor(bytes as integer)"));
     auto address =
         reinterpret_cast<void* (*)(REALobject)>(REALLoadObjectMethod(block, "Operator_Convert() as Ptr"));
     if (!construct || !address) return block;
     construct(block, size);
-    if (size > 0) std::memset(address(block), fill, static_cast<std::size_t>(size));
+    if (size > 0) std::memset(address(block), static_cast<int>(fill), static_cast<std::size_t>(size));
     return block;
 }
 
 REALobject wrapAddress(void* bytes) {
     REALobject block = REALnewInstance("MemoryBlock");
-    auto construct = reinterpret_cast<void (*)(REALobject, std::int32_t)>(
+    auto construct = reinterpret_cast<void (*)(REALobject, RBInteger)>(
         REALLoadObjectMethod(block, "Constructor(bytes as integer)"));
     auto referTo = reinterpret_cast<void (*)(REALobject, void*)>(
         REALLoadObjectMethod(block, "Operator_Convert(p as Ptr)"));
@@ -108,9 +108,9 @@ REALobject wrapAddress(void* bytes) {
     return block;
 }
 
-std::int32_t blockSize(REALobject block) {
-    std::int32_t size = 0;
-    return REALGetPropValue(block, "Size", &size) ? size : -999;
+RBInteger blockSize(REALobject block) {
+    RBInteger size = 0;
+    return REALGetPropValueInteger(block, "Size", &size) ? size : -999;
 }
 
 void* blockAddress(REALobject block) {
@@ -123,10 +123,12 @@ bool hasMethod(REALobject object, REALstring declaration) {
     return REALLoadObjectMethod(object, utf8(declaration).c_str()) != nullptr;
 }
 
-// Reads "Size" as a 64-bit value: the host must refuse (Size is an Integer).
-bool readSizeAsInt64(REALobject block) {
-    std::int64_t size = 0;
-    return REALGetPropValue(block, "Size", &size);
+// Reads "Size" as a String: the host must refuse (Size is an Integer).
+bool readSizeAsString(REALobject block) {
+    REALstring size = nullptr;
+    const bool read = REALGetPropValueString(block, "Size", &size);
+    REALUnlockString(size);
+    return read;
 }
 
 // ---- strings -------------------------------------------------------------------------------------
@@ -136,17 +138,16 @@ REALobject bytesOf(REALstring string, std::uint32_t encoding) {
     if (!REALGetStringData(string, encoding, &data)) return nullptr;
     REALobject block = nullptr;
     if (data.encoding == encoding) {
-        block = makeBlock(data.length, 0);
-        if (data.length > 0) {
-            std::memcpy(blockAddress(block), data.data, static_cast<std::size_t>(data.length));
-        }
+        block = makeBlock(static_cast<RBInteger>(data.length), 0);
+        if (data.length > 0) std::memcpy(blockAddress(block), data.data, data.length);
     }
     REALDisposeStringData(&data);
     return block;
 }
 
 REALstring build(REALobject block, std::uint32_t encoding) {
-    return REALBuildString(static_cast<const char*>(blockAddress(block)), blockSize(block), encoding);
+    return REALBuildString(static_cast<const char*>(blockAddress(block)), static_cast<int>(blockSize(block)),
+                           encoding);
 }
 
 std::uint32_t encodingOf(REALstring string) {
@@ -158,17 +159,24 @@ REALstring concat(REALstring a, REALstring b) {
 
 // ---- variants ------------------------------------------------------------------------------------
 
-REALobject newVariant(std::int32_t type, double value) {
+// The VarType codes of the boxing functions probed.
+constexpr RBInteger kVarTypeInt32 = 2;
+constexpr RBInteger kVarTypeInt64 = 3;
+constexpr RBInteger kVarTypeSingle = 4;
+constexpr RBInteger kVarTypeDouble = 5;
+constexpr RBInteger kVarTypeOSType = 23;
+
+REALobject newVariant(RBInteger type, double value) {
     switch (type) {
-        case kREALVarTypeInt32:
-            return REALNewVariantInteger(static_cast<std::int32_t>(value));
-        case kREALVarTypeInt64:
-            return REALNewVariantInt64(static_cast<std::int64_t>(value));
-        case kREALVarTypeSingle:
+        case kVarTypeInt32:
+            return REALNewVariantInt32(static_cast<std::int32_t>(value));
+        case kVarTypeInt64:
+            return REALNewVariantInteger(static_cast<RBInteger>(value));
+        case kVarTypeSingle:
             return REALNewVariantSingle(static_cast<float>(value));
-        case kREALVarTypeDouble:
+        case kVarTypeDouble:
             return REALNewVariantDouble(value);
-        case kREALVarTypeOSType:
+        case kVarTypeOSType:
             return REALNewVariantOSType(static_cast<std::uint32_t>(value));
         default:
             return nullptr;
@@ -179,8 +187,8 @@ REALobject newStringVariant(REALstring value) {
     return REALNewVariantString(value);
 }
 
-std::int32_t varType(REALobject value) {
-    auto function = reinterpret_cast<std::int32_t (*)(REALobject)>(
+RBInteger varType(REALobject value) {
+    auto function = reinterpret_cast<RBInteger (*)(REALobject)>(
         REALLoadFrameworkMethod("VarType(v as variant) as integer"));
     return function ? function(value) : -1;
 }
@@ -190,79 +198,86 @@ double variantNumber(REALobject value, REALstring property) {
     const std::string name = utf8(property);
     if (name == "Int32Value") {
         std::int32_t v = 0;
-        return REALGetPropValue(value, "Int32Value", &v) ? v : -1.0;
+        return REALGetPropValueInt32(value, "Int32Value", &v) ? v : -1.0;
     }
     if (name == "Int64Value") {
         std::int64_t v = 0;
-        return REALGetPropValue(value, "Int64Value", &v) ? static_cast<double>(v) : -1.0;
+        return REALGetPropValueInt64(value, "Int64Value", &v) ? static_cast<double>(v) : -1.0;
     }
     if (name == "SingleValue") {
         float v = 0;
-        return REALGetPropValue(value, "SingleValue", &v) ? v : -1.0;
+        return REALGetPropValueSingle(value, "SingleValue", &v) ? v : -1.0;
     }
     if (name == "OSTypeValue") {
         std::uint32_t v = 0;
-        return REALGetPropValue(value, "OSTypeValue", &v) ? v : -1.0;
+        return REALGetPropValueUInt32(value, "OSTypeValue", &v) ? v : -1.0;
     }
     double v = 0;
-    return REALGetPropValue(value, name.c_str(), &v) ? v : -1.0;
+    return REALGetPropValueDouble(value, name.c_str(), &v) ? v : -1.0;
 }
 
 REALstring variantString(REALobject value) {
     REALstring text = nullptr;
-    return REALGetPropValue(value, "StringValue", &text) ? text : REALBuildString("?", 1);
+    return REALGetPropValueString(value, "StringValue", &text) ? text : REALBuildString("?", 1);
 }
 
 REALobject variantObject(REALobject value) {
     REALobject object = nullptr;
-    return REALGetPropValue(value, "ObjectValue", &object) ? object : nullptr;
+    return REALGetPropValueObject(value, "ObjectValue", &object) ? object : nullptr;
 }
 
 // ---- arrays --------------------------------------------------------------------------------------
 
-REALarray makeCounters(std::int32_t count) {
-    REALarray array = REALCreateArray(kREALKindObject, count - 1);
-    for (std::int32_t i = 0; i < count; ++i) {
+REALarray makeCounters(RBInteger count) {
+    REALarray array = REALCreateArray(kTypeObject, count - 1);
+    for (RBInteger i = 0; i < count; ++i) {
         REALobject counter = newCounter(i + 1);
-        REALSetArrayValue(array, i, counter);
+        REALSetArrayValueObject(array, i, counter);
         REALUnlockObject(counter);
     }
     return array;
 }
 
-REALarray makeStrings(REALstring first, std::int32_t count) {
-    REALarray array = REALCreateArray(kREALKindString, count - 1);
-    for (std::int32_t i = 0; i < count; ++i) REALSetArrayValue(array, i, kREALKindString, &first);
+REALarray makeStrings(REALstring first, RBInteger count) {
+    REALarray array = REALCreateArray(kTypeString, count - 1);
+    for (RBInteger i = 0; i < count; ++i) REALSetArrayValueString(array, i, first);
     return array;
 }
 
-// Reads an Integer array as Doubles: the host must refuse the kind.
+// Reads an Integer array as Doubles: the host must refuse the element type.
 bool readIntegersAsDoubles(REALarray values) {
-    double value = 0;
-    return REALGetArrayValue(values, 0, kREALKindDouble, &value);
+    constexpr double kUntouched = -0.5;
+    double value = kUntouched;
+    REALGetArrayValueDouble(values, 0, &value);
+    return value != kUntouched;
 }
 
-std::int32_t arrayUBound(REALarray values) {
+RBInteger arrayUBound(REALarray values) {
     return REALGetArrayUBound(values);
 }
 
-bool storeInArray(REALarray array, std::int32_t index, REALobject value) {
-    return REALSetArrayValue(array, index, value);
+// Stores the object and reads it back: true when the array then holds it.
+bool storeInArray(REALarray array, RBInteger index, REALobject value) {
+    REALSetArrayValueObject(array, index, value);
+    REALobject stored = nullptr;
+    REALGetArrayValueObject(array, index, &stored);
+    REALUnlockObject(stored);
+    return stored == value;
 }
 
 // ---- properties by name --------------------------------------------------------------------------
 
-std::int32_t controlArea(REALobject control) {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    if (!REALGetPropValue(control, "width", &width) || !REALGetPropValue(control, "height", &height)) {
+RBInteger controlArea(REALobject control) {
+    RBInteger width = 0;
+    RBInteger height = 0;
+    if (!REALGetPropValueInteger(control, "width", &width) || !REALGetPropValueInteger(control, "height", &height)) {
         return -1;
     }
     return width * height;
 }
 
-bool setIntegerProperty(REALobject object, REALstring name, std::int32_t value) {
-    return REALSetPropValue(object, utf8(name).c_str(), value);
+bool setIntegerProperty(REALobject object, REALstring name, RBInteger value) {
+    return REALSetPropValueInteger(object, utf8(name).c_str(), value);
 }
 
 // ---- dates, folder items, environment -------------------------------------------------------------
@@ -274,26 +289,26 @@ REALobject dateFromCTime(std::int32_t seconds) {
     const std::time_t t = seconds;
     std::tm utc{};
     gmtime_r(&t, &utc);
-    REALSetPropValue(date, "Month", static_cast<std::int32_t>(utc.tm_mon + 1));
-    REALSetPropValue(date, "Day", static_cast<std::int32_t>(utc.tm_mday));
-    REALSetPropValue(date, "Year", static_cast<std::int32_t>(utc.tm_year + 1900));
-    REALSetPropValue(date, "Hour", static_cast<std::int32_t>(utc.tm_hour));
-    REALSetPropValue(date, "Minute", static_cast<std::int32_t>(utc.tm_min));
-    REALSetPropValue(date, "Second", static_cast<std::int32_t>(utc.tm_sec));
+    REALSetPropValueInteger(date, "Month", utc.tm_mon + 1);
+    REALSetPropValueInteger(date, "Day", utc.tm_mday);
+    REALSetPropValueInteger(date, "Year", utc.tm_year + 1900);
+    REALSetPropValueInteger(date, "Hour", utc.tm_hour);
+    REALSetPropValueInteger(date, "Minute", utc.tm_min);
+    REALSetPropValueInteger(date, "Second", utc.tm_sec);
     return date;
 }
 
 double dateSeconds(REALobject date, bool toGMT) {
     double seconds = 0;
     double offset = 0;
-    if (!REALGetPropValue(date, "TotalSeconds", &seconds)) return 0;
-    if (toGMT && REALGetPropValue(date, "GMTOffset", &offset)) seconds -= offset * 3600;
+    if (!REALGetPropValueDouble(date, "TotalSeconds", &seconds)) return 0;
+    if (toGMT && REALGetPropValueDouble(date, "GMTOffset", &offset)) seconds -= offset * 3600;
     return seconds;
 }
 
 REALstring stringProperty(REALobject object, const char* name) {
     REALstring value = nullptr;
-    return REALGetPropValue(object, name, &value) ? value : nullptr;
+    return REALGetPropValueString(object, name, &value) ? value : nullptr;
 }
 
 REALstring pathOf(REALobject item) {
@@ -301,9 +316,9 @@ REALstring pathOf(REALobject item) {
     return path ? path : REALBuildString(nullptr, 0);
 }
 
-REALobject itemFor(REALstring path, std::int32_t pathType) {
+REALobject itemFor(REALstring path, RBInteger pathType) {
     REALobject item = REALnewInstance("Folderitem");
-    auto construct = reinterpret_cast<void (*)(REALobject, REALstring, std::int32_t)>(
+    auto construct = reinterpret_cast<void (*)(REALobject, REALstring, RBInteger)>(
         REALLoadObjectMethod(item, "Constructor(path as String,PathType as Integer)"));
     if (construct) construct(item, path, pathType);
     return item;
@@ -317,9 +332,10 @@ bool debugLog(REALstring message) {
     REALstring url = stringProperty(folder, "UrlPath");
     REALUnlockObject(folder);
     if (!url) return false;
-    REALstring name = REALBuildString("zelRSPluginDebug.txt", 20, kREALEncodingUTF8);
+    REALstring name = REALBuildString("zelRSPluginDebug.txt", 20, kREALTextEncodingUTF8);
     REALstring fileUrl = REALAddStrings(url, name);
-    REALobject item = itemFor(fileUrl, kREALPathTypeURL);
+    constexpr RBInteger kPathTypeURL = 2;
+    REALobject item = itemFor(fileUrl, kPathTypeURL);
     REALUnlockString(url);
     REALUnlockString(name);
     REALUnlockString(fileUrl);
@@ -338,8 +354,8 @@ bool inDebugMode() {
     return REALInDebugMode();
 }
 
-REALstring chr(std::int32_t code) {
-    auto function = reinterpret_cast<REALstring (*)(std::int32_t)>(
+REALstring chr(RBInteger code) {
+    auto function = reinterpret_cast<REALstring (*)(RBInteger)>(
         REALLoadFrameworkMethod("Chr(char as integer) as string"));
     return function ? function(code) : REALBuildString(nullptr, 0);
 }
@@ -355,14 +371,14 @@ bool hasFrameworkMethod(REALstring declaration) {
 
 // ---- pictures ------------------------------------------------------------------------------------
 
-REALobject newPicture(std::int32_t width, std::int32_t height, std::int32_t depth) {
+REALobject newPicture(RBInteger width, RBInteger height, RBInteger depth) {
     REALobject picture = REALnewInstance("Picture");
     if (depth == 32) {
-        auto construct = reinterpret_cast<void (*)(REALobject, std::int32_t, std::int32_t)>(
+        auto construct = reinterpret_cast<void (*)(REALobject, RBInteger, RBInteger)>(
             REALLoadObjectMethod(picture, "Constructor(w as Integer,h as integer)"));
         if (construct) construct(picture, width, height);
     } else {
-        auto construct = reinterpret_cast<void (*)(REALobject, std::int32_t, std::int32_t, std::int32_t)>(
+        auto construct = reinterpret_cast<void (*)(REALobject, RBInteger, RBInteger, RBInteger)>(
             REALLoadObjectMethod(picture, "Constructor(w as Integer,h as integer,depth as integer)"));
         if (construct) construct(picture, width, height, depth);
     }
@@ -372,7 +388,7 @@ REALobject newPicture(std::int32_t width, std::int32_t height, std::int32_t dept
 // "width x height x depth" from the picture's description.
 REALstring pictureDescription(REALobject picture) {
     REALpictureDescription description;
-    if (!REALLockPictureDescription(picture, &description)) return text("none");
+    if (!REALLockPictureDescription(picture, &description, pictureUnknown)) return text("none");
     const std::string result = std::to_string(description.width) + "x" + std::to_string(description.height) +
                                "x" + std::to_string(description.depth);
     REALUnlockPictureDescription(picture);
@@ -388,74 +404,74 @@ REALobject pictureFromBlock(REALobject block) {
     return result;
 }
 
-std::int32_t graphicsHandle(REALobject picture, std::int32_t type) {
+RBInteger graphicsHandle(REALobject picture, RBInteger type) {
     REALobject graphics = nullptr;
-    if (!REALGetPropValue(picture, "graphics", &graphics) || !graphics) return 0;
-    auto handle = reinterpret_cast<std::int32_t (*)(REALobject, std::int32_t)>(
+    if (!REALGetPropValueObject(picture, "graphics", &graphics) || !graphics) return 0;
+    auto handle = reinterpret_cast<RBInteger (*)(REALobject, RBInteger)>(
         REALLoadObjectMethod(graphics, "Handle(Type as Integer) as Integer"));
-    const std::int32_t result = handle ? handle(graphics, type) : 0;
+    const RBInteger result = handle ? handle(graphics, type) : 0;
     REALUnlockObject(graphics);
     return result;
 }
 
-std::int32_t windowHandle(REALobject window) {
-    std::int32_t handle = 0;
-    return REALGetPropValue(window, "Handle", &handle) ? handle : 0;
+RBInteger windowHandle(REALobject window) {
+    RBInteger handle = 0;
+    return REALGetPropValueInteger(window, "Handle", &handle) ? handle : 0;
 }
 
 REALmethodDefinition kProbes[] = {
-    {fn(hasClass), "hasClass(name as String) as Boolean", 0},
-    {fn(newByRef), "newByRef(name as String) as Object", 0},
-    {fn(newByName), "newByName(name as String) as Object", 0},
-    {fn(isA), "isA(o as Object, name as String) as Boolean", 0},
-    {fn(pluginDataOffset), "pluginDataOffset(o as Object, name as String) as Int64", 0},
-    {fn(retain), "retain(o as Object) as Object", 0},
-    {fn(releaseHeldTwice), "releaseHeldTwice()", 0},
-    {fn(holdObject), "holdObject(o as Object)", 0},
-    {fn(holdString), "holdString(s as String)", 0},
-    {fn(releaseHeld), "releaseHeld()", 0},
-    {fn(raiseAndReturn), "raiseAndReturn(className as String, message as String) as Integer", 0},
-    {fn(makeBlock), "makeBlock(size as Integer, fill as Integer) as MemoryBlock", 0},
-    {fn(wrapAddress), "wrapAddress(p as Ptr) as MemoryBlock", 0},
-    {fn(blockSize), "blockSize(mb as MemoryBlock) as Integer", 0},
-    {fn(blockAddress), "blockAddress(mb as MemoryBlock) as Ptr", 0},
-    {fn(hasMethod), "hasMethod(o as Object, declaration as String) as Boolean", 0},
-    {fn(readSizeAsInt64), "readSizeAsInt64(mb as MemoryBlock) as Boolean", 0},
-    {fn(bytesOf), "bytesOf(s as String, encoding as UInt32) as MemoryBlock", 0},
-    {fn(build), "build(mb as MemoryBlock, encoding as UInt32) as String", 0},
-    {fn(encodingOf), "encodingOf(s as String) as UInt32", 0},
-    {fn(concat), "concat(a as String, b as String) as String", 0},
-    {fn(newVariant), "newVariant(type as Integer, value as Double) as Variant", 0},
-    {fn(newStringVariant), "newStringVariant(s as String) as Variant", 0},
-    {fn(varType), "varType(v as Variant) as Integer", 0},
-    {fn(variantNumber), "variantNumber(v as Variant, property as String) as Double", 0},
-    {fn(variantString), "variantString(v as Variant) as String", 0},
-    {fn(variantObject), "variantObject(v as Variant) as Object", 0},
-    {fn(makeCounters), "makeCounters(count as Integer) as TKCounter()", 0},
-    {fn(makeStrings), "makeStrings(first as String, count as Integer) as String()", 0},
-    {fn(readIntegersAsDoubles), "readIntegersAsDoubles(values() as Integer) as Boolean", 0},
-    {fn(arrayUBound), "arrayUBound(values() as Object) as Integer", 0},
-    {fn(storeInArray), "storeInArray(values() as Object, index as Integer, value as Object) as Boolean", 0},
-    {fn(controlArea), "controlArea(c as RectControl) as Integer", 0},
-    {fn(setIntegerProperty), "setIntegerProperty(o as Object, name as String, value as Integer) as Boolean",
+    {fn(hasClass), nullptr, "hasClass(name as String) as Boolean", 0},
+    {fn(newByRef), nullptr, "newByRef(name as String) as Object", 0},
+    {fn(newByName), nullptr, "newByName(name as String) as Object", 0},
+    {fn(isA), nullptr, "isA(o as Object, name as String) as Boolean", 0},
+    {fn(pluginDataOffset), nullptr, "pluginDataOffset(o as Object, name as String) as Int64", 0},
+    {fn(retain), nullptr, "retain(o as Object) as Object", 0},
+    {fn(releaseHeldTwice), nullptr, "releaseHeldTwice()", 0},
+    {fn(holdObject), nullptr, "holdObject(o as Object)", 0},
+    {fn(holdString), nullptr, "holdString(s as String)", 0},
+    {fn(releaseHeld), nullptr, "releaseHeld()", 0},
+    {fn(raiseAndReturn), nullptr, "raiseAndReturn(className as String, message as String) as Integer", 0},
+    {fn(makeBlock), nullptr, "makeBlock(size as Integer, fill as Integer) as MemoryBlock", 0},
+    {fn(wrapAddress), nullptr, "wrapAddress(p as Ptr) as MemoryBlock", 0},
+    {fn(blockSize), nullptr, "blockSize(mb as MemoryBlock) as Integer", 0},
+    {fn(blockAddress), nullptr, "blockAddress(mb as MemoryBlock) as Ptr", 0},
+    {fn(hasMethod), nullptr, "hasMethod(o as Object, declaration as String) as Boolean", 0},
+    {fn(readSizeAsString), nullptr, "readSizeAsString(mb as MemoryBlock) as Boolean", 0},
+    {fn(bytesOf), nullptr, "bytesOf(s as String, encoding as UInt32) as MemoryBlock", 0},
+    {fn(build), nullptr, "build(mb as MemoryBlock, encoding as UInt32) as String", 0},
+    {fn(encodingOf), nullptr, "encodingOf(s as String) as UInt32", 0},
+    {fn(concat), nullptr, "concat(a as String, b as String) as String", 0},
+    {fn(newVariant), nullptr, "newVariant(type as Integer, value as Double) as Variant", 0},
+    {fn(newStringVariant), nullptr, "newStringVariant(s as String) as Variant", 0},
+    {fn(varType), nullptr, "varType(v as Variant) as Integer", 0},
+    {fn(variantNumber), nullptr, "variantNumber(v as Variant, property as String) as Double", 0},
+    {fn(variantString), nullptr, "variantString(v as Variant) as String", 0},
+    {fn(variantObject), nullptr, "variantObject(v as Variant) as Object", 0},
+    {fn(makeCounters), nullptr, "makeCounters(count as Integer) as TKCounter()", 0},
+    {fn(makeStrings), nullptr, "makeStrings(first as String, count as Integer) as String()", 0},
+    {fn(readIntegersAsDoubles), nullptr, "readIntegersAsDoubles(values() as Integer) as Boolean", 0},
+    {fn(arrayUBound), nullptr, "arrayUBound(values() as Object) as Integer", 0},
+    {fn(storeInArray), nullptr, "storeInArray(values() as Object, index as Integer, value as Object) as Boolean", 0},
+    {fn(controlArea), nullptr, "controlArea(c as RectControl) as Integer", 0},
+    {fn(setIntegerProperty), nullptr, "setIntegerProperty(o as Object, name as String, value as Integer) as Boolean",
      0},
-    {fn(dateFromCTime), "dateFromCTime(seconds as Int32) as Date", 0},
-    {fn(dateSeconds), "dateSeconds(d as Date, toGMT as Boolean) as Double", 0},
-    {fn(pathOf), "pathOf(f as FolderItem) as String", 0},
-    {fn(itemFor), "itemFor(path as String, pathType as Integer) as FolderItem", 0},
-    {fn(debugLog), "debugLog(message as String) as Boolean", 0},
-    {fn(inDebugMode), "inDebugMode() as Boolean", 0},
-    {fn(chr), "chr(code as Integer) as String", 0},
-    {fn(msgBox), "msgBox(text as String)", 0},
-    {fn(hasFrameworkMethod), "hasFrameworkMethod(declaration as String) as Boolean", 0},
-    {fn(newPicture), "newPicture(width as Integer, height as Integer, depth as Integer) as Picture", 0},
-    {fn(pictureDescription), "pictureDescription(p as Picture) as String", 0},
-    {fn(pictureFromBlock), "pictureFromBlock(mb as MemoryBlock) as Picture", 0},
-    {fn(graphicsHandle), "graphicsHandle(p as Picture, type as Integer) as Integer", 0},
-    {fn(windowHandle), "windowHandle(w as Window) as Integer", 0},
+    {fn(dateFromCTime), nullptr, "dateFromCTime(seconds as Int32) as Date", 0},
+    {fn(dateSeconds), nullptr, "dateSeconds(d as Date, toGMT as Boolean) as Double", 0},
+    {fn(pathOf), nullptr, "pathOf(f as FolderItem) as String", 0},
+    {fn(itemFor), nullptr, "itemFor(path as String, pathType as Integer) as FolderItem", 0},
+    {fn(debugLog), nullptr, "debugLog(message as String) as Boolean", 0},
+    {fn(inDebugMode), nullptr, "inDebugMode() as Boolean", 0},
+    {fn(chr), nullptr, "chr(code as Integer) as String", 0},
+    {fn(msgBox), nullptr, "msgBox(text as String)", 0},
+    {fn(hasFrameworkMethod), nullptr, "hasFrameworkMethod(declaration as String) as Boolean", 0},
+    {fn(newPicture), nullptr, "newPicture(width as Integer, height as Integer, depth as Integer) as Picture", 0},
+    {fn(pictureDescription), nullptr, "pictureDescription(p as Picture) as String", 0},
+    {fn(pictureFromBlock), nullptr, "pictureFromBlock(mb as MemoryBlock) as Picture", 0},
+    {fn(graphicsHandle), nullptr, "graphicsHandle(p as Picture, type as Integer) as Integer", 0},
+    {fn(windowHandle), nullptr, "windowHandle(w as Window) as Integer", 0},
 };
 
-REALmoduleDefinition TKHostModule = {kREALPluginVersion, "TKHost", kProbes, REALcountOf(kProbes), nullptr, 0};
+REALmoduleDefinition TKHostModule = {kCurrentREALControlVersion, "TKHost", kProbes, countOf(kProbes), nullptr, 0};
 
 }  // namespace
 

@@ -2,28 +2,25 @@
 // and reaches through it the root data block of instances of another plugin's classes; it also
 // subclasses one of them.
 #include "REALplugin.h"
+
+#include <cstddef>
 #include "TestKitShared.h"
 
 namespace {
 
+template <typename T, std::size_t N>
+constexpr std::size_t countOf(const T (&)[N]) {
+    return N;
+}
+
 REALclassDefinition StubClass = {
-    kREALPluginVersion,
-    "__TKStubObject",
-    nullptr,
-    sizeof(TKObjectData),
-    0,
-    nullptr,
-    nullptr,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
+    kCurrentREALControlVersion, "__TKStubObject", nullptr, sizeof(TKObjectData), 0,
+    nullptr, nullptr,
+    nullptr, 0, nullptr, 0,
+    nullptr, 0, nullptr, 0,  // events, event instances
+    nullptr, nullptr, 0,  // interfaces, attributes
+    nullptr, 0, REALconsoleSafe,
+    nullptr, 0, nullptr, 0,  // shared properties, shared methods
 };
 
 REALclassRef gObjectClass = nullptr;
@@ -49,36 +46,26 @@ std::int64_t foreignId(REALobject self) {
 }
 
 REALmethodDefinition kForeignMethods[] = {
-    {reinterpret_cast<void*>(foreignId), "foreignId() as Int64", kREALConsoleSafe},
+    {reinterpret_cast<REALproc>(foreignId), nullptr, "foreignId() as Int64", REALconsoleSafe},
 };
 
 REALclassDefinition ForeignClass = {
-    kREALPluginVersion,
-    "TKForeign",
-    "TKCounter",
-    0,
-    0,
-    nullptr,
-    nullptr,
-    nullptr,
-    0,
-    kForeignMethods,
-    REALcountOf(kForeignMethods),
-    nullptr,
-    0,
-    nullptr,
-    0,
-    nullptr,
-    kREALConsoleSafe,
+    kCurrentREALControlVersion, "TKForeign", "TKCounter", 0, 0,
+    nullptr, nullptr,
+    nullptr, 0, kForeignMethods, countOf(kForeignMethods),
+    nullptr, 0, nullptr, 0,  // events, event instances
+    nullptr, nullptr, 0,  // interfaces, attributes
+    nullptr, 0, REALconsoleSafe,
+    nullptr, 0, nullptr, 0,  // shared properties, shared methods
 };
 
 REALmethodDefinition kStubMethods[] = {
-    {reinterpret_cast<void*>(nativeIdOf), "nativeIdOf(o as Object) as Int64", kREALConsoleSafe},
-    {reinterpret_cast<void*>(nativeValueOf), "nativeValueOf(o as Object) as Double", kREALConsoleSafe},
+    {reinterpret_cast<REALproc>(nativeIdOf), nullptr, "nativeIdOf(o as Object) as Int64", REALconsoleSafe},
+    {reinterpret_cast<REALproc>(nativeValueOf), nullptr, "nativeValueOf(o as Object) as Double", REALconsoleSafe},
 };
 
-REALmoduleDefinition StubModule = {kREALPluginVersion,        "TKStubModule", kStubMethods,
-                                   REALcountOf(kStubMethods), nullptr,        0};
+REALmoduleDefinition StubModule = {kCurrentREALControlVersion,        "TKStubModule", kStubMethods,
+                                   countOf(kStubMethods), nullptr,        0};
 
 }  // namespace
 

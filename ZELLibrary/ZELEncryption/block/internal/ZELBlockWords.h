@@ -1,4 +1,5 @@
-// Serial CBC and CFB encryption for block ciphers whose block is a few words in a fixed byte order:
+// Blocks and keys as words, and serial CBC and CFB encryption for block ciphers whose block is a few
+// words in a fixed byte order:
 // the chaining value stays in registers for a whole run of blocks instead of going through memory
 // between the block function and the chaining XOR. Byte order does not matter to the XOR, so the
 // words are read in the cipher's own order.
@@ -7,9 +8,29 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ZELRawData.h"
+#include "ZELUtils.h"
+
 namespace ZEL {
 namespace ZELEncryption {
 namespace internal {
+
+// The four 32-bit words of a 16-byte block, least significant byte first.
+inline void loadBlockLE(const std::uint8_t* in, std::uint32_t words[4]) {
+    for (int i = 0; i < 4; ++i) words[i] = loadLE32(in + 4 * i);
+}
+inline void storeBlockLE(std::uint8_t* out, const std::uint32_t words[4]) {
+    for (int i = 0; i < 4; ++i) storeLE32(out + 4 * i, words[i]);
+}
+
+// The cipher key as keySize() / 32 words, least significant byte first; at most `capacity`. Returns
+// how many.
+inline int loadKeyWordsLE(const ZELRawData& cipherKey, std::uint32_t* words, int capacity) {
+    const int count = static_cast<int>(cipherKey.length() / 4);
+    const int n = count < capacity ? count : capacity;
+    for (int i = 0; i < n; ++i) words[i] = loadLE32(cipherKey.data() + 4 * i);
+    return n;
+}
 
 // `encrypt` takes one block as Word (&)[Count] and encrypts it in place. Both runs start from the
 // register `iv` and leave the last ciphertext block in it.

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "ZELDESCore.h"
+#include "internal/ZELBitCast.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -112,10 +113,10 @@ inline void transposeStep(__m512i (&rows)[64], std::uint64_t lowBits) {
     const __m512i mask = _mm512_set1_epi64(static_cast<long long>(lowBits));
     for (unsigned i = 0; i < 64; ++i) {
         if (i & Shift) continue;
-        const __m512i t =
-            _mm512_ternarylogic_epi64((__m512i)((Lanes)rows[i] >> Shift), rows[i + Shift], mask, 0x28);
+        const __m512i t = _mm512_ternarylogic_epi64(bitCast<__m512i>(bitCast<Lanes>(rows[i]) >> Shift),
+                                                    rows[i + Shift], mask, 0x28);
         rows[i + Shift] = _mm512_xor_si512(rows[i + Shift], t);
-        rows[i] = _mm512_xor_si512(rows[i], (__m512i)((Lanes)t << Shift));
+        rows[i] = _mm512_xor_si512(rows[i], bitCast<__m512i>(bitCast<Lanes>(t) << Shift));
     }
 }
 

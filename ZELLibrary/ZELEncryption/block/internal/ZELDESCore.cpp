@@ -1,6 +1,6 @@
 #include "ZELDESCore.h"
 
-#include "ZELImplementationChoice.h"
+#include "internal/ZELImplementationChoice.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -25,7 +25,7 @@ Choice& choice() {
 }  // namespace
 
 bool DESImplementations::isImplementationAvailable(DESImplementation implementation) {
-#if defined(ZEL_DES_X86)
+#if defined(ZEL_X86_PATHS)
     if (implementation == DESImplementation::avx512) return x86Features().avx512bw;
 #endif
     return implementation == DESImplementation::portable;
@@ -41,7 +41,7 @@ DESImplementation DESImplementations::selectedImplementation() {
 
 std::size_t desCryptRunWide(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                             const DESRoundKey* keys, std::size_t passes, bool backwards) {
-#if defined(ZEL_DES_X86)
+#if defined(ZEL_X86_PATHS)
     if (choice().selected() == DESImplementation::avx512)
         return desCryptRunAVX512(in, out, blocks, keys, passes, backwards);
 #else

@@ -1,5 +1,5 @@
 // SAFER+ four blocks to a 512-bit register, one block per 128-bit lane (compiled with -mavx512f
-// -mavx512bw -mavx512vbmi, see candidates.cmake; called only after the run-time check in
+// -mavx512bw -mavx512vbmi, see block.cmake; called only after the run-time check in
 // ZELSaferPlus.cpp). Each 256-entry look-up is two two-table byte permutes over 128 entries each,
 // chosen by the top bit of the index; the linear layer is in-lane byte shuffles and byte additions.
 #include <immintrin.h>

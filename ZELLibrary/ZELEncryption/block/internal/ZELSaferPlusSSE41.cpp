@@ -1,4 +1,4 @@
-// SAFER+ with the linear layer in SSSE3 byte shuffles (compiled with -msse4.1, see candidates.cmake;
+// SAFER+ with the linear layer in SSSE3 byte shuffles (compiled with -msse4.1, see block.cmake;
 // called only after the run-time check in ZELSaferPlus.cpp). The exp and log look-ups stay in general
 // registers, eight bytes a word; several blocks run interleaved so that their look-ups overlap.
 #include <immintrin.h>

@@ -1,12 +1,11 @@
-// Compiled with -mavx2 (see candidates.cmake) and called only after the run-time check in
+// Compiled with -mavx2 and called only after the run-time check in
 // ZELSerpent.cpp; the helpers here are file-local and the 32-byte word type is used nowhere else,
 // so no AVX2 code leaks into inline functions shared with the rest of the program.
-#include "ZELSerpentSimd.h"
-
-#if defined(__AVX2__)
 #include <immintrin.h>
 
 #include "ZELSerpentRounds.h"
+#include "ZELSerpentSimd.h"
+#include "internal/ZELBitCast.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -38,21 +37,16 @@ inline void transpose(__m256i& a, __m256i& b, __m256i& c, __m256i& d) {
     d = _mm256_unpackhi_epi64(t2, t3);
 }
 
-void runEight(const std::uint32_t* roundKeys, const byte* in, byte* out, bool decrypt);
-
-}  // namespace
-
-namespace {
 void runEight(const std::uint32_t* roundKeys, const byte* in, byte* out, bool decrypt) {
     __m256i a = loadPair(in, in + 64), b = loadPair(in + 16, in + 80);
     __m256i c = loadPair(in + 32, in + 96), d = loadPair(in + 48, in + 112);
     transpose(a, b, c, d);
-    Lanes8 x0 = (Lanes8)a, x1 = (Lanes8)b, x2 = (Lanes8)c, x3 = (Lanes8)d;
+    Lanes8 x0 = bitCast<Lanes8>(a), x1 = bitCast<Lanes8>(b), x2 = bitCast<Lanes8>(c), x3 = bitCast<Lanes8>(d);
     if (decrypt)
         serpent::decryptRounds(x0, x1, x2, x3, roundKeys);
     else
         serpent::encryptRounds(x0, x1, x2, x3, roundKeys);
-    a = (__m256i)x0, b = (__m256i)x1, c = (__m256i)x2, d = (__m256i)x3;
+    a = bitCast<__m256i>(x0), b = bitCast<__m256i>(x1), c = bitCast<__m256i>(x2), d = bitCast<__m256i>(x3);
     transpose(a, b, c, d);
     storePair(out, out + 64, a);
     storePair(out + 16, out + 80, b);
@@ -71,17 +65,3 @@ std::size_t serpentBlocksAVX2(const std::uint32_t* roundKeys, const byte* in, by
 }  // namespace internal
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#else
-
-namespace ZEL {
-namespace ZELEncryption {
-namespace internal {
-std::size_t serpentBlocksAVX2(const std::uint32_t*, const byte*, byte*, std::size_t, bool) {
-    return 0;
-}
-}  // namespace internal
-}  // namespace ZELEncryption
-}  // namespace ZEL
-
-#endif

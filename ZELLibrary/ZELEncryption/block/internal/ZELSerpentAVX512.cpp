@@ -179,8 +179,8 @@ template <std::size_t... Box>
 [[gnu::always_inline]] inline Block encrypt(Block b, const SerialKeys& keys) {
     addKey(b, keys.first);
     for (std::size_t r = 0; r + 8 < kRounds; r += 8)
-        rounds(b, keys.folded + r, std::make_index_sequence<8>());
-    rounds(b, keys.folded + kRounds - 8, std::make_index_sequence<7>());
+        rounds(b, &keys.folded[r], std::make_index_sequence<8>());
+    rounds(b, &keys.folded[kRounds - 8], std::make_index_sequence<7>());
     sBox<7>(b);
     addKey(b, keys.last);
     return b;

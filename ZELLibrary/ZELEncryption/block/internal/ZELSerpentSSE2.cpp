@@ -1,9 +1,8 @@
-#include "ZELSerpentSimd.h"
-
-#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 
 #include "ZELSerpentRounds.h"
+#include "ZELSerpentSimd.h"
+#include "internal/ZELBitCast.h"
 
 namespace ZEL {
 namespace ZELEncryption {
@@ -35,12 +34,14 @@ std::size_t serpentBlocksSSE2(const std::uint32_t* roundKeys, const byte* in, by
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48));
         transpose(a, b, c, d);
-        Lanes4 x0 = (Lanes4)a, x1 = (Lanes4)b, x2 = (Lanes4)c, x3 = (Lanes4)d;
+        Lanes4 x0 = bitCast<Lanes4>(a), x1 = bitCast<Lanes4>(b), x2 = bitCast<Lanes4>(c),
+               x3 = bitCast<Lanes4>(d);
         if (decrypt)
             serpent::decryptRounds(x0, x1, x2, x3, roundKeys);
         else
             serpent::encryptRounds(x0, x1, x2, x3, roundKeys);
-        a = (__m128i)x0, b = (__m128i)x1, c = (__m128i)x2, d = (__m128i)x3;
+        a = bitCast<__m128i>(x0), b = bitCast<__m128i>(x1), c = bitCast<__m128i>(x2),
+        d = bitCast<__m128i>(x3);
         transpose(a, b, c, d);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), a);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), b);
@@ -53,17 +54,3 @@ std::size_t serpentBlocksSSE2(const std::uint32_t* roundKeys, const byte* in, by
 }  // namespace internal
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#else
-
-namespace ZEL {
-namespace ZELEncryption {
-namespace internal {
-std::size_t serpentBlocksSSE2(const std::uint32_t*, const byte*, byte*, std::size_t, bool) {
-    return 0;
-}
-}  // namespace internal
-}  // namespace ZELEncryption
-}  // namespace ZEL
-
-#endif

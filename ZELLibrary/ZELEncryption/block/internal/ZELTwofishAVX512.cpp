@@ -1,9 +1,9 @@
 // Twofish's gather path: every g function gathers its 16 x 4 look-ups from the key-dependent tables
-// of ZELTwofish, in the frame of ZELTwofishSixteen.h. This file alone is compiled for AVX-512 F
+// of ZELTwofish, in the frame of ZELTwofishAVX512Frame.h. This file alone is compiled for AVX-512 F
 // and BW.
 #include "ZELTwofishAVX512.h"
 
-#include "ZELTwofishSixteen.h"
+#include "ZELTwofishAVX512Frame.h"
 
 namespace ZEL {
 namespace ZELEncryption {

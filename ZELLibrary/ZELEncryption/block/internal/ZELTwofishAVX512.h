@@ -1,5 +1,5 @@
 // Twofish on sixteen blocks at once with AVX-512: the four words of the blocks sit in four ZMM
-// registers (ZELTwofishSixteen.h). The gather path (ZELTwofishAVX512.cpp, compiled for AVX-512 F
+// registers (ZELTwofishAVX512Frame.h). The gather path (ZELTwofishAVX512.cpp, compiled for AVX-512 F
 // and BW) looks up the key-dependent word tables of ZELTwofish with gathers; the permute path
 // (ZELTwofishGFNI.cpp, compiled for AVX-512 F, BW and VBMI and for GFNI) keeps the keyed S-boxes
 // in registers. Nothing here may run unless x86Features() reports those extensions.

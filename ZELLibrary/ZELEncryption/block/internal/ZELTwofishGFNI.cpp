@@ -1,4 +1,4 @@
-// Twofish's permute path, in the frame of ZELTwofishSixteen.h: the keyed S-boxes sit in registers
+// Twofish's permute path, in the frame of ZELTwofishAVX512Frame.h: the keyed S-boxes sit in registers
 // and are looked up with byte permutes (VBMI); the MDS matrix multiplies with GFNI. This file alone
 // is compiled for AVX-512 F, BW and VBMI and for GFNI.
 //
@@ -11,7 +11,7 @@
 // inverse shuffle turn the four product registers back into words.
 #include "ZELTwofishAVX512.h"
 #include "ZELTwofishMDS.h"
-#include "ZELTwofishSixteen.h"
+#include "ZELTwofishAVX512Frame.h"
 
 namespace ZEL {
 namespace ZELEncryption {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "internal/ZELCpuFeatures.h"
 #include "ZELUtils.h"
+#include "internal/ZELCpuFeatures.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(ZEL_X86_PATHS)
 #include <immintrin.h>
-#define ZEL_CHECKSUM_X86 1
 #endif
 
 namespace ZEL {
@@ -75,7 +74,7 @@ T forwardSlicing(const CRCEngine<T>& e, T reg, const byte* p, std::size_t n) {
     return reg;
 }
 
-#if ZEL_CHECKSUM_X86
+#if defined(ZEL_X86_PATHS)
 
 #define ZEL_FOLD_TARGET __attribute__((target("pclmul,ssse3,sse4.1")))
 #define ZEL_FOLD_INLINE __attribute__((target("pclmul,ssse3,sse4.1"), always_inline)) inline
@@ -208,7 +207,7 @@ T crcUpdatePortable(const CRCEngine<T>& engine, T reg, const std::uint8_t* data,
                             : forwardSlicing(engine, reg, data, length);
 }
 
-#if ZEL_CHECKSUM_X86
+#if defined(ZEL_X86_PATHS)
 // The register as the lane it stands for: the first W bits of the message.
 template <typename T>
 __m128i registerLane(const CRCEngine<T>& engine, T reg) {
@@ -222,7 +221,7 @@ __m128i registerLane(const CRCEngine<T>& engine, T reg) {
 // is the remainder of everything it stands for.
 template <typename T>
 T crcUpdateFolded(const CRCEngine<T>& engine, T reg, const std::uint8_t* data, std::size_t length) {
-#if ZEL_CHECKSUM_X86
+#if defined(ZEL_X86_PATHS)
     if (length < kFoldThreshold) return crcUpdatePortable(engine, reg, data, length);
     byte folded[16];
     foldBlocks(engine.foldBy1024, engine.foldBy128, engine.reflected, registerLane(engine, reg), data, length,
@@ -234,7 +233,7 @@ T crcUpdateFolded(const CRCEngine<T>& engine, T reg, const std::uint8_t* data, s
 
 template <typename T>
 T crcUpdateFoldedWide(const CRCEngine<T>& engine, T reg, const std::uint8_t* data, std::size_t length) {
-#if ZEL_CHECKSUM_X86
+#if defined(ZEL_X86_PATHS)
     if (length < kWideFoldThreshold) return crcUpdateFolded(engine, reg, data, length);
     byte folded[16];
     foldBlocksWide(engine.foldBy2048, engine.foldBy512, engine.foldBy128, engine.reflected,
@@ -251,8 +250,7 @@ template <typename T>
 T crcUpdate(const CRCEngine<T>& engine, T reg, const std::uint8_t* data, std::size_t length) {
     if (length >= kWideFoldThreshold && x86Features().vpclmul512)
         return crcUpdateFoldedWide(engine, reg, data, length);
-    if (length >= kFoldThreshold && x86Features().pclmul)
-        return crcUpdateFolded(engine, reg, data, length);
+    if (length >= kFoldThreshold && x86Features().pclmul) return crcUpdateFolded(engine, reg, data, length);
     return crcUpdatePortable(engine, reg, data, length);
 }
 
@@ -315,7 +313,7 @@ std::uint32_t adler32Portable(std::uint32_t adler, const std::uint8_t* data, std
     return b << 16 | a;
 }
 
-#if ZEL_CHECKSUM_X86
+#if defined(ZEL_X86_PATHS)
 
 namespace {
 
@@ -376,5 +374,3 @@ std::uint32_t adler32Update(std::uint32_t adler, const std::uint8_t* data, std::
 }  // namespace internal
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#undef ZEL_CHECKSUM_X86

@@ -1,11 +1,8 @@
 // Salsa20 on eight blocks at once with AVX2. This unit alone is compiled for AVX2; it is called
 // only after the processor was found to have it.
-#include "ZELSalsa20Core.h"
-
-#if defined(__x86_64__)
-
 #include <immintrin.h>
 
+#include "ZELSalsa20Core.h"
 #include "ZELSalsa20Vector.h"
 
 namespace ZEL {
@@ -74,5 +71,3 @@ void xorBlocksAVX2(std::uint32_t input[16], const std::uint8_t* in, std::uint8_t
 }  // namespace salsa20
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#endif

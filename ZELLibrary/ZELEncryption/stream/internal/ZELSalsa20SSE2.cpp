@@ -1,10 +1,7 @@
 // Salsa20 on four blocks at once with SSE2 (part of every x86-64 processor).
-#include "ZELSalsa20Core.h"
-
-#if defined(__x86_64__)
-
 #include <emmintrin.h>
 
+#include "ZELSalsa20Core.h"
 #include "ZELSalsa20Vector.h"
 
 namespace ZEL {
@@ -60,5 +57,3 @@ void xorBlocksSSE2(std::uint32_t input[16], const std::uint8_t* in, std::uint8_t
 }  // namespace salsa20
 }  // namespace ZELEncryption
 }  // namespace ZEL
-
-#endif

@@ -1,10 +1,10 @@
 // AES with the ARMv8 cryptography extensions, for ZELAdvancedEncryptionStandard: the same contracts
-// as the x86 paths (AESNI.h). The round keys are the cipher's schedule read as bytes: rounds + 1 keys
+// as the x86 paths (ZELAESNI.h). The round keys are the cipher's schedule read as bytes: rounds + 1 keys
 // of 16 bytes, the encryption keys for `encrypt*` and for both CFB directions, the keys of the
 // equivalent inverse cipher (FIPS-197 5.3.5) for `decrypt*` and CBC decryption. in and out of the
 // single-block functions are either the same or do not overlap; those of runs do not overlap.
 //
-// AESARMv8.cpp alone is compiled for the extensions (on arm64 only): nothing here may run unless
+// ZELAESARMv8.cpp alone is compiled for the extensions (on arm64 only): nothing here may run unless
 // armFeatures().aes is true.
 #pragma once
 

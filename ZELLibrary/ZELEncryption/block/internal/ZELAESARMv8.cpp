@@ -2,7 +2,7 @@
 // SubBytes, AESMC is MixColumns. So round r (r < rounds - 1) is AESMC(AESE(state, key r)), the
 // last-but-one key goes in with the last AESE, and the last key is a plain xor. Decryption is the
 // same with AESD and AESIMC over the equivalent inverse cipher's keys, the layout AESDEC takes on x86.
-#include "AESARMv8.h"
+#include "ZELAESARMv8.h"
 
 #include <arm_neon.h>
 

@@ -1,5 +1,5 @@
 // Camellia on 64 blocks at once with AVX-512 and GFNI, for ZELCamellia's runs of independent blocks.
-// CamelliaGFNI.cpp alone is compiled for AVX-512 BW and GFNI; nothing here may run unless
+// ZELCamelliaGFNI.cpp alone is compiled for AVX-512 BW and GFNI; nothing here may run unless
 // x86Features() reports both.
 #pragma once
 

@@ -1,6 +1,6 @@
 // AES on the x86 AES-NI instructions (compiled with -maes -msse4.1). The round count is a template
 // argument so that every round is unrolled and the round keys stay in registers.
-#include "AESNI.h"
+#include "ZELAESNI.h"
 
 #include <immintrin.h>
 

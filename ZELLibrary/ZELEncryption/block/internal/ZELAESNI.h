@@ -3,7 +3,7 @@
 // the keys of the equivalent inverse cipher (FIPS-197 5.3.5) for `decrypt*`. in and out of the
 // block functions are either the same or do not overlap.
 //
-// AESNI.cpp is compiled for AES-NI and SSE4.1, AESVAES.cpp for VAES and AVX2, AESVAES512.cpp for VAES
+// ZELAESNI.cpp is compiled for AES-NI and SSE4.1, ZELAESVAES.cpp for VAES and AVX2, ZELAESVAES512.cpp for VAES
 // and AVX-512; the rest of the program stays portable, so nothing here may run unless x86Features()
 // reports the extensions.
 #pragma once

@@ -1,5 +1,5 @@
 // Runs of AES blocks on VAES registers holding several blocks each, shared by the 256-bit
-// (AESVAES.cpp) and 512-bit (AESVAES512.cpp) files. Each file describes its register in a type
+// (ZELAESVAES.cpp) and 512-bit (ZELAESVAES512.cpp) files. Each file describes its register in a type
 // local to it, compiled for its extensions:
 //
 //   using Vector = the register type;  static constexpr std::size_t kBlocks = blocks per register;
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "AESNI.h"
+#include "ZELAESNI.h"
 
 namespace ZEL {
 namespace ZELEncryption {

@@ -4,12 +4,12 @@
 // inversion of GF(2^8) between two affine maps (tools/camellia_gfni/derive.cpp finds them) and SBOX2..4
 // are rotations folded into those maps; the P-function is XORs of whole registers, and the FL layers
 // shift bits across the four registers of a 32-bit word.
-#include "CamelliaGFNI.h"
+#include "ZELCamelliaGFNI.h"
 
 #include <immintrin.h>
 
-#include "CamelliaSBox.h"
-#include "GF256.h"
+#include "ZELCamelliaSBox.h"
+#include "ZELGF256.h"
 
 namespace ZEL {
 namespace ZELEncryption {

@@ -3,8 +3,8 @@
 // register as well.
 #include <immintrin.h>
 
-#include "AESNI.h"
-#include "AESWideRuns.h"
+#include "ZELAESNI.h"
+#include "ZELAESWideRuns.h"
 
 namespace ZEL {
 namespace ZELEncryption {
