@@ -23,10 +23,22 @@ function(zel_deliver_plugin target)
 endfunction()
 
 # The plugin packages: ZIP archives in the layout the host's IDE reads, the library of each platform
-# under <Name>/Build Resources/<platform>/ (this build: Linux x86-64), named <Name>.xojo_plugin.
+# under <Name>/Build Resources/<platform>/, named <Name>.xojo_plugin. A build packages its own
+# platform; tools/package-plugins.sh merges the staged trees of several builds into one package.
 set(ZEL_PLUGIN_PACKAGE_DIR ${PROJECT_BINARY_DIR}/plugin-packages)
 set(ZEL_PLUGIN_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/zel/plugins)
-set(ZEL_PLUGIN_PLATFORM "Linux x86-64")
+if(WIN32)
+  set(ZEL_PLUGIN_PLATFORM "Windows")
+else()
+  set(ZEL_PLUGIN_PLATFORM "Linux")
+endif()
+if(ZEL_X86_64)
+  string(APPEND ZEL_PLUGIN_PLATFORM " x86-64")
+elseif(ZEL_AARCH64)
+  string(APPEND ZEL_PLUGIN_PLATFORM " arm64")
+else()
+  string(APPEND ZEL_PLUGIN_PLATFORM " ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 add_custom_target(zel_plugin_packages ALL)
 
 function(zel_package_plugin target)

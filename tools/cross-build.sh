@@ -37,7 +37,7 @@ cross_packages=(
   libgtest-dev:arm64 libgmock-dev:arm64
   libssl-dev:arm64 libcrypto++-dev:arm64 libtomcrypt-dev:arm64 nettle-dev:arm64 zlib1g-dev:arm64
   libboost-dev:arm64 libgcrypt20:arm64 libgpg-error0:arm64 libgsl27:arm64 libgslcblas0:arm64
-  libsqlite3-0:arm64 libbz2-1.0:arm64 liblzma5:arm64
+  libsqlite3-0:arm64 libbz2-1.0:arm64 liblzma5:arm64 libzip-dev:arm64
 )
 # Packages that cannot be installed beside their amd64 twins (not Multi-Arch: same, or depending on
 # one: Botan on libtspi1) are unpacked into a folder of their own; the arm64 programs find its
@@ -134,6 +134,5 @@ fi
 # ---- packages -------------------------------------------------------------------------------------
 
 if [ $package -eq 1 ]; then
-  bash tools/package-plugins.sh build-packages \
-    "Linux x86-64=build" "Linux arm64=build-arm64" "Windows x86-64=build-windows"
+  bash tools/package-plugins.sh build-packages build build-arm64 build-windows
 fi

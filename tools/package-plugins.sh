@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Writes one .xojo_plugin archive per plugin into OUT_DIR, with the plugin's library from each build
-# folder under <Plugin>/Build Resources/<platform>/ (stripped of its symbol tables). A plugin that a
-# build does not have (the media plugin on Windows) is left out of that platform.
-#   package-plugins.sh OUT_DIR "PLATFORM=BUILD_DIR" ...
-# e.g. package-plugins.sh build-packages "Linux x86-64=build" "Linux arm64=build-arm64" "Windows x86-64=build-windows"
+# Writes one .xojo_plugin archive per plugin into OUT_DIR holding every platform of the given build
+# folders: the layout the target zel_plugin_packages stages in each build
+# (plugin-packages/stage/<Plugin>/<Plugin>/Build Resources/<platform>/<library>, the platform named by
+# that build's CMake configuration), merged, each library stripped of its symbol tables. A plugin
+# that a build does not have (the media plugin on Windows) is left out of that platform.
+#   package-plugins.sh OUT_DIR BUILD_DIR...
+# e.g. package-plugins.sh build-packages build build-arm64 build-windows
 set -euo pipefail
 out=$1
 shift
@@ -23,17 +25,17 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 for plugin in "${plugins[@]}"; do
   platforms=()
-  for pair in "$@"; do
-    platform=${pair%%=*} build=${pair#*=}
-    library=""
-    for candidate in "$build/lib/zel/lib$plugin.so" "$build/lib/zel/$plugin.dll"; do
-      [ -f "$candidate" ] && library=$candidate
+  for build in "$@"; do
+    for staged in "$build/plugin-packages/stage/$plugin/$plugin/Build Resources"/*/; do
+      [ -d "$staged" ] || continue
+      platform=$(basename "$staged")
+      for library in "$staged"*; do
+        folder="$stage/$plugin/Build Resources/$platform"
+        mkdir -p "$folder"
+        "$(strip_tool "$platform")" --strip-unneeded -o "$folder/$(basename "$library")" "$library"
+      done
+      platforms+=("$platform")
     done
-    [ -n "$library" ] || continue
-    folder="$stage/$plugin/Build Resources/$platform"
-    mkdir -p "$folder"
-    "$(strip_tool "$platform")" --strip-unneeded -o "$folder/$(basename "$library")" "$library"
-    platforms+=("$platform")
   done
   [ ${#platforms[@]} -gt 0 ] || continue
   rm -f "$out/$plugin.xojo_plugin"
