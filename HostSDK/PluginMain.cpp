@@ -48,7 +48,14 @@ namespace entry {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALresolver resolver) {
+// The one exported symbol: a dllexport on Windows, the default visibility elsewhere.
+#ifdef _WIN32
+#define ZEL_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define ZEL_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" ZEL_PLUGIN_EXPORT void REALPluginMain(REALresolver resolver) {
     gResolver = resolver;
     entry::RegisterPluginVersion()(kCurrentREALControlVersion);
     PluginEntry();

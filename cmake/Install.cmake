@@ -15,17 +15,30 @@ file(RELATIVE_PATH ZEL_PLUGIN_DIR_FROM_TOOL /root/${CMAKE_INSTALL_BINDIR} /root/
 # A plugin that zel loads: built into and installed in the plugin folder, and listed in the
 # generated table zel reads (by target name and file name); and packaged.
 function(zel_deliver_plugin target)
-  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZEL_PLUGIN_DIR})
-  install(TARGETS ${target} LIBRARY DESTINATION ${ZEL_PLUGIN_DIR})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZEL_PLUGIN_DIR}
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZEL_PLUGIN_DIR})
+  install(TARGETS ${target} LIBRARY DESTINATION ${ZEL_PLUGIN_DIR} RUNTIME DESTINATION ${ZEL_PLUGIN_DIR})
   set_property(GLOBAL APPEND PROPERTY ZEL_DELIVERED_PLUGINS ${target})
   zel_package_plugin(${target})
 endfunction()
 
 # The plugin packages: ZIP archives in the layout the host's IDE reads, the library of each platform
-# under <Name>/Build Resources/<platform>/ (this build: Linux x86-64), named <Name>.xojo_plugin.
+# under <Name>/Build Resources/<platform>/, named <Name>.xojo_plugin. A build packages its own
+# platform; tools/package-plugins.sh merges the staged trees of several builds into one package.
 set(ZEL_PLUGIN_PACKAGE_DIR ${PROJECT_BINARY_DIR}/plugin-packages)
 set(ZEL_PLUGIN_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/zel/plugins)
-set(ZEL_PLUGIN_PLATFORM "Linux x86-64")
+if(WIN32)
+  set(ZEL_PLUGIN_PLATFORM "Windows")
+else()
+  set(ZEL_PLUGIN_PLATFORM "Linux")
+endif()
+if(ZEL_X86_64)
+  string(APPEND ZEL_PLUGIN_PLATFORM " x86-64")
+elseif(ZEL_AARCH64)
+  string(APPEND ZEL_PLUGIN_PLATFORM " arm64")
+else()
+  string(APPEND ZEL_PLUGIN_PLATFORM " ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 add_custom_target(zel_plugin_packages ALL)
 
 function(zel_package_plugin target)

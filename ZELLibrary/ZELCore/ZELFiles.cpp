@@ -1,11 +1,16 @@
 #include "ZELFiles.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <linux/magic.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +23,68 @@
 #include <random>
 
 namespace ZEL {
+
+// ---- System calls -------------------------------------------------------------------------------
+
+namespace {
+
+#ifdef _WIN32
+// The C runtime's descriptors: 64-bit offsets, transfers of at most INT_MAX bytes, binary mode,
+// and paths given in UTF-8 opened by their UTF-16 form.
+using ssize_t = long long;
+using FileOffset = long long;
+constexpr int O_CLOEXEC = O_NOINHERIT;
+constexpr int O_NOCTTY = 0;
+
+std::wstring widePath(const char* path) {
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return wide;
+}
+
+int openFile(const char* path, int flags, int mode = 0) {
+    const std::wstring wide = widePath(path);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::_wopen(wide.c_str(), flags | O_BINARY, mode == 0 ? 0 : _S_IREAD | _S_IWRITE);
+}
+ssize_t readFile(int descriptor, char* bytes, std::size_t count) {
+    return ::_read(descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, INT_MAX)));
+}
+ssize_t writeFile(int descriptor, const char* bytes, std::size_t count) {
+    return ::_write(descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, INT_MAX)));
+}
+FileOffset seekFile(int descriptor, FileOffset offset, int from) { return ::_lseeki64(descriptor, offset, from); }
+int closeFile(int descriptor) { return ::_close(descriptor); }
+int statusOf(int descriptor, ZELFileStatus* status) { return ::_fstat64(descriptor, status); }
+int statusOf(const char* path, ZELFileStatus* status) {
+    const std::wstring wide = widePath(path);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::_wstat64(wide.c_str(), status);
+}
+int removeFile(const char* path) { return ::_wunlink(widePath(path).c_str()); }
+#else
+using FileOffset = off_t;
+
+int openFile(const char* path, int flags, int mode = 0) { return ::open(path, flags, mode); }
+ssize_t readFile(int descriptor, char* bytes, std::size_t count) { return ::read(descriptor, bytes, count); }
+ssize_t writeFile(int descriptor, const char* bytes, std::size_t count) { return ::write(descriptor, bytes, count); }
+FileOffset seekFile(int descriptor, FileOffset offset, int from) { return ::lseek(descriptor, offset, from); }
+int closeFile(int descriptor) { return ::close(descriptor); }
+int statusOf(int descriptor, ZELFileStatus* status) { return ::fstat(descriptor, status); }
+int statusOf(const char* path, ZELFileStatus* status) { return ::stat(path, status); }
+int removeFile(const char* path) { return ::unlink(path); }
+#endif
+
+}  // namespace
 
 // ---- Guarded windows ----------------------------------------------------------------------------
 
@@ -36,8 +103,16 @@ static_assert(std::atomic<std::uintptr_t>::is_always_lock_free && std::atomic<bo
 
 constexpr int kGuardSlots = 64;
 GuardSlot g_slots[kGuardSlots];
-struct sigaction g_replacedAction {};
 std::uintptr_t g_pageSize = 4096;
+
+#ifdef _WIN32
+// Files are read, not mapped: no window is ever watched.
+int claimGuardSlot() { return -1; }
+void* mapWindow(std::size_t, int, FileOffset) { return nullptr; }
+void unmapWindow(void*, std::size_t) {}
+bool ourHandlerInPlace() { return false; }
+#else
+struct sigaction g_replacedAction {};
 
 // The pages of a window from the lost one on become zeros (the reading is failed anyway), so the
 // faulting access completes; a fault anywhere else is the replaced handler's.
@@ -100,6 +175,14 @@ int claimGuardSlot() {
     return -1;
 }
 
+void* mapWindow(std::size_t length, int descriptor, FileOffset start) {
+    void* window = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, descriptor, start);
+    return window == MAP_FAILED ? nullptr : window;
+}
+
+void unmapWindow(void* window, std::size_t length) { ::munmap(window, length); }
+#endif
+
 void watchRange(int slot, const char* begin, std::size_t length) {
     g_slots[slot].end.store(0);
     g_slots[slot].begin.store(reinterpret_cast<std::uintptr_t>(begin));
@@ -133,7 +216,7 @@ void ZELDescriptorBuffer::fail() {
 
 std::streamsize ZELDescriptorBuffer::readSome(char* bytes, std::size_t count) {
     for (;;) {
-        const ssize_t got = ::read(m_descriptor, bytes, count);
+        const ssize_t got = readFile(m_descriptor, bytes, count);
         if (got >= 0) return got;
         if (errno != EINTR) {
             fail();
@@ -144,7 +227,7 @@ std::streamsize ZELDescriptorBuffer::readSome(char* bytes, std::size_t count) {
 
 bool ZELDescriptorBuffer::writeAll(const char* bytes, std::size_t count) {
     while (count > 0) {
-        const ssize_t written = ::write(m_descriptor, bytes, count);
+        const ssize_t written = writeFile(m_descriptor, bytes, count);
         if (written < 0) {
             if (errno == EINTR) continue;
             fail();
@@ -174,7 +257,7 @@ void ZELDescriptorBuffer::allowMapping(std::uint64_t size) {
 // From the descriptor's offset on, once nothing read ahead is left in the get area.
 bool ZELDescriptorBuffer::startMapping() {
     if (!m_mappable || m_failed || gptr() != egptr()) return false;
-    const off_t position = ::lseek(m_descriptor, 0, SEEK_CUR);
+    const FileOffset position = seekFile(m_descriptor, 0, SEEK_CUR);
     if (position < 0) return false;
     m_mapped = true;
     m_nextOffset = static_cast<std::uint64_t>(position);
@@ -194,7 +277,7 @@ void ZELDescriptorBuffer::releaseWindow() {
         m_error = EIO;
     }
     unwatchRange(m_guard);
-    ::munmap(m_window, m_windowLength);
+    unmapWindow(m_window, m_windowLength);
     m_window = nullptr;
     setg(nullptr, nullptr, nullptr);
 }
@@ -202,7 +285,7 @@ void ZELDescriptorBuffer::releaseWindow() {
 void ZELDescriptorBuffer::stopMapping(std::uint64_t position) {
     m_mapped = false;
     m_mappable = false;
-    if (::lseek(m_descriptor, static_cast<off_t>(position), SEEK_SET) < 0) fail();
+    if (seekFile(m_descriptor, static_cast<FileOffset>(position), SEEK_SET) < 0) fail();
 }
 
 // The window from the page that holds the reading position; false at the end of the mapped
@@ -215,10 +298,9 @@ bool ZELDescriptorBuffer::mapNextWindow() {
     const std::uint64_t start = position & ~static_cast<std::uint64_t>(g_pageSize - 1);
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, m_mappedSize - start));
     void* window = m_guard >= 0 && ourHandlerInPlace()
-                       ? ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, m_descriptor,
-                                static_cast<off_t>(start))
-                       : MAP_FAILED;
-    if (window == MAP_FAILED) {
+                       ? mapWindow(length, m_descriptor, static_cast<FileOffset>(start))
+                       : nullptr;
+    if (window == nullptr) {
         stopMapping(position);
         return false;
     }
@@ -229,7 +311,7 @@ bool ZELDescriptorBuffer::mapNextWindow() {
     setg(m_window, m_window + (position - start), m_window + length);
     // The descriptor's offset follows the reading, as read(2) would move it: whoever watches the
     // descriptor (a progress monitor reading /proc/PID/fdinfo) sees the job advance.
-    ::lseek(m_descriptor, static_cast<off_t>(start + length), SEEK_SET);
+    seekFile(m_descriptor, static_cast<FileOffset>(start + length), SEEK_SET);
     return true;
 }
 
@@ -329,13 +411,13 @@ ZELDescriptorBuffer::pos_type ZELDescriptorBuffer::seekoff(off_type offset, std:
     if (!flushPending()) return failure;
     if (m_mapped) {
         if (from == std::ios_base::cur && offset == 0) return pos_type(off_type(mappedPosition()));  // the window stays
-        off_t base = 0;
-        if (from == std::ios_base::cur) base = static_cast<off_t>(mappedPosition());
-        if (from == std::ios_base::end) base = ::lseek(m_descriptor, 0, SEEK_END);
+        FileOffset base = 0;
+        if (from == std::ios_base::cur) base = static_cast<FileOffset>(mappedPosition());
+        if (from == std::ios_base::end) base = seekFile(m_descriptor, 0, SEEK_END);
         if (base < 0 || base + offset < 0) return failure;
         releaseWindow();
         m_nextOffset = static_cast<std::uint64_t>(base + offset);
-        ::lseek(m_descriptor, base + offset, SEEK_SET);
+        seekFile(m_descriptor, base + offset, SEEK_SET);
         return pos_type(off_type(m_nextOffset));
     }
     int whence = SEEK_SET;
@@ -345,7 +427,7 @@ ZELDescriptorBuffer::pos_type ZELDescriptorBuffer::seekoff(off_type offset, std:
     } else if (from == std::ios_base::end) {
         whence = SEEK_END;
     }
-    const off_t position = ::lseek(m_descriptor, static_cast<off_t>(offset), whence);
+    const FileOffset position = seekFile(m_descriptor, static_cast<FileOffset>(offset), whence);
     if (position < 0) return failure;
     setg(nullptr, nullptr, nullptr);
     return pos_type(off_type(position));
@@ -359,6 +441,14 @@ ZELDescriptorBuffer::pos_type ZELDescriptorBuffer::seekpos(pos_type position, st
 
 namespace {
 
+#ifdef _WIN32
+bool sizeIsNotContent(int) { return false; }
+
+// The C runtime tells no file identity and whole seconds only.
+bool sameVersion(const ZELFileStatus& a, const ZELFileStatus& b) {
+    return a.st_dev == b.st_dev && a.st_size == b.st_size && a.st_mtime == b.st_mtime;
+}
+#else
 // File systems whose files report a size that says nothing of what reading them gives.
 bool sizeIsNotContent(int descriptor) {
     struct statfs system {};
@@ -366,16 +456,17 @@ bool sizeIsNotContent(int descriptor) {
     return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
 }
 
-bool sameVersion(const struct stat& a, const struct stat& b) {
+bool sameVersion(const ZELFileStatus& a, const ZELFileStatus& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
+#endif
 
 }  // namespace
 
 ZELInputFile::ZELInputFile(const char* path) : m_stream(&m_buffer) {
-    m_descriptor = path != nullptr ? ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
-    m_opened = m_descriptor >= 0 && ::fstat(m_descriptor, &m_status) == 0 && !S_ISDIR(m_status.st_mode);
+    m_descriptor = path != nullptr ? openFile(path, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
+    m_opened = m_descriptor >= 0 && statusOf(m_descriptor, &m_status) == 0 && !S_ISDIR(m_status.st_mode);
     if (!m_opened) {
         m_stream.setstate(std::ios::failbit);
         return;
@@ -387,15 +478,15 @@ ZELInputFile::ZELInputFile(const char* path) : m_stream(&m_buffer) {
 }
 
 ZELInputFile::~ZELInputFile() {
-    if (m_descriptor >= 0) ::close(m_descriptor);
+    if (m_descriptor >= 0) closeFile(m_descriptor);
 }
 
 bool ZELInputFile::readAsOpened() {
     m_stream.clear();
     if (!m_opened || m_buffer.failed()) return false;
     if (!S_ISREG(m_status.st_mode)) return true;  // a pipe or a device: its end is wherever it ended
-    struct stat now {};
-    if (::fstat(m_descriptor, &now) != 0 || !sameVersion(m_status, now)) return false;
+    ZELFileStatus now {};
+    if (statusOf(m_descriptor, &now) != 0 || !sameVersion(m_status, now)) return false;
     if (m_sizedByContent) return true;
     return m_buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::in) == std::streampos(m_status.st_size);
 }
@@ -407,16 +498,59 @@ namespace {
 constexpr char kTemporaryMark[] = ".zel-";
 constexpr std::size_t kRandomLetters = 6;
 
+#ifdef _WIN32
+constexpr char kSeparators[] = "/\\";
+constexpr std::size_t kNameMax = 255;
+#else
+constexpr char kSeparators[] = "/";
+constexpr std::size_t kNameMax = NAME_MAX;
+#endif
+
 std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+#ifdef _WIN32
+// The path as the system names the file: absolute, in UTF-8.
+std::string resolvedPath(const char* path) {
+    const std::wstring wide = widePath(path);
+    wchar_t* full = wide.empty() ? nullptr : ::_wfullpath(nullptr, wide.c_str(), 0);
+    if (full == nullptr) return {};
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, full, -1, nullptr, 0, nullptr, nullptr);
+    std::string resolved(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
+    if (length > 0) ::WideCharToMultiByte(CP_UTF8, 0, full, -1, resolved.data(), length, nullptr, nullptr);
+    std::free(full);
+    resolved.resize(resolved.size() - 1);
+    return resolved;
+}
+
+// A file open elsewhere cannot be replaced on Windows: the move fails and the output stays as it
+// was. (ReplaceFileW would keep the replaced file's security descriptor too, but may leave a file
+// of its own behind when it fails.)
+bool moveInPlace(const std::string& temporary, const std::string& target) {
+    const std::wstring from = widePath(temporary.c_str()), to = widePath(target.c_str());
+    const bool moved =
+        ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!moved) errno = ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+    return moved;
+}
+#else
+std::string resolvedPath(const char* path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path, nullptr), &std::free);
+    return real != nullptr ? std::string(real.get()) : std::string();
+}
+
+bool moveInPlace(const std::string& temporary, const std::string& target) {
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+#endif
 
 std::string randomLetters() {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -442,75 +576,78 @@ ZELOutputFile::~ZELOutputFile() { discard(); }
 
 bool ZELOutputFile::prepare(const char* path) {
     m_target = path;
-    struct stat existing {};
-    if (::stat(path, &existing) != 0) return errno == ENOENT && openTemporary(m_target, nullptr);
+    ZELFileStatus existing {};
+    if (statusOf(path, &existing) != 0) return errno == ENOENT && openTemporary(m_target, nullptr);
     if (S_ISDIR(existing.st_mode)) {
         errno = EISDIR;
         return false;
     }
     if (!S_ISREG(existing.st_mode)) {  // a device or a FIFO: written as it is
-        m_descriptor = ::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        m_descriptor = openFile(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
         return m_descriptor >= 0;
     }
     // The file the path leads to is replaced, not a symbolic link on the way; it must be one this
     // process may write, as when it was written in place.
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path, nullptr), &std::free);
-    if (real == nullptr) return false;
-    m_target = real.get();
-    const int probe = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    m_target = resolvedPath(path);
+    if (m_target.empty()) return false;
+    const int probe = openFile(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (probe < 0) return false;
-    ::close(probe);
+    closeFile(probe);
     return openTemporary(m_target, &existing);
 }
 
 // Created exclusively with the mode new files get (0666 less the umask), or the mode and owner of
 // the file it replaces.
-bool ZELOutputFile::openTemporary(const std::string& target, const struct stat* replaced) {
+bool ZELOutputFile::openTemporary(const std::string& target, const ZELFileStatus* replaced) {
     std::string name = nameOf(target);
-    const std::size_t room = NAME_MAX - 1 - (sizeof kTemporaryMark - 1) - kRandomLetters;
+    const std::size_t room = kNameMax - 1 - (sizeof kTemporaryMark - 1) - kRandomLetters;
     if (name.size() > room) name.resize(room);
     const std::string stem = folderOf(target) + "/." + name + kTemporaryMark;
     for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
         m_temporary = stem + randomLetters();
-        m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        m_descriptor = openFile(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (m_descriptor < 0 && errno != EEXIST) break;
     }
     if (m_descriptor < 0) {
         m_temporary.clear();
         return false;
     }
+#ifndef _WIN32
     if (replaced != nullptr) {
         // Only the superuser may give a file another owner; anyone else's output becomes theirs.
         if (::fchown(m_descriptor, replaced->st_uid, replaced->st_gid) != 0) errno = 0;
         if (::fchmod(m_descriptor, replaced->st_mode & 07777) != 0) errno = 0;
     }
+#else
+    (void)replaced;  // a new file takes the folder's security, as the file it replaces did
+#endif
     return true;
 }
 
 bool ZELOutputFile::commit() {
     if (m_descriptor < 0) return false;
     bool done = m_stream.flush().good() && !m_buffer.failed();
-    if (::close(m_descriptor) != 0 && done) {
+    if (closeFile(m_descriptor) != 0 && done) {
         m_error = errno;
         done = false;
     }
     m_descriptor = -1;
     m_buffer.attach(-1);
     if (!m_temporary.empty()) {
-        if (done && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        if (done && !moveInPlace(m_temporary, m_target)) {
             m_error = errno;
             done = false;
         }
-        if (!done) ::unlink(m_temporary.c_str());
+        if (!done) removeFile(m_temporary.c_str());
         m_temporary.clear();
     }
     return done;
 }
 
 void ZELOutputFile::discard() {
-    if (m_descriptor >= 0) ::close(m_descriptor);
+    if (m_descriptor >= 0) closeFile(m_descriptor);
     m_descriptor = -1;
-    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (!m_temporary.empty()) removeFile(m_temporary.c_str());
     m_temporary.clear();
 }
 

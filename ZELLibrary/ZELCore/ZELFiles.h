@@ -6,6 +6,9 @@
 // descriptor's file, not whatever its path names afterwards. ZELOutputFile writes a regular file
 // into a temporary file beside it and puts it in place only when the whole job succeeded, so a
 // failed job leaves an existing file as it was.
+//
+// On Windows the descriptors are the C runtime's, opened in binary mode from UTF-8 paths; files are
+// read, never mapped, and an output is put in place with MoveFileExW.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,6 +21,13 @@
 #include <string>
 
 namespace ZEL {
+
+// What fstat tells of an open file (the 64-bit form on Windows).
+#ifdef _WIN32
+using ZELFileStatus = struct _stat64;
+#else
+using ZELFileStatus = struct stat;
+#endif
 
 // Bytes that a stream buffer lends where they lie in memory already.
 struct ZELLentBytes {
@@ -125,7 +135,7 @@ private:
     int m_descriptor = -1;
     bool m_opened = false;
     bool m_sizedByContent = false;
-    struct stat m_status {};
+    ZELFileStatus m_status {};
     ZELDescriptorBuffer m_buffer;
     std::istream m_stream;
 };
@@ -155,7 +165,7 @@ public:
 
 private:
     bool prepare(const char* path);
-    bool openTemporary(const std::string& target, const struct stat* replaced);
+    bool openTemporary(const std::string& target, const ZELFileStatus* replaced);
     void discard();
 
     int m_descriptor = -1;

@@ -19,6 +19,27 @@ namespace ZEL {
 namespace {
 
 // Number text is always in the C locale, whatever locale the host process has chosen.
+#ifdef _WIN32
+// Windows has no uselocale: the thread takes a locale of its own for the scope, with C numbers.
+class CLocaleScope {
+  public:
+    CLocaleScope() : m_mode(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+        const char* current = setlocale(LC_NUMERIC, nullptr);
+        m_previous = current != nullptr ? current : "C";
+        setlocale(LC_NUMERIC, "C");
+    }
+    ~CLocaleScope() {
+        setlocale(LC_NUMERIC, m_previous.c_str());
+        _configthreadlocale(m_mode);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+  private:
+    int m_mode;
+    std::string m_previous;
+};
+#else
 class CLocaleScope {
   public:
     CLocaleScope() : m_previous(uselocale(cLocale())) {}
@@ -33,6 +54,7 @@ class CLocaleScope {
     }
     locale_t m_previous;
 };
+#endif
 
 template <typename... Args>
 ZELCString format(const char* pattern, Args... args) {

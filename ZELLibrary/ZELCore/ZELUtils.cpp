@@ -1,6 +1,8 @@
 #include "ZELUtils.h"
 
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 namespace ZEL {
 
@@ -107,12 +109,18 @@ void freeZELCString(char*& pointer) {
 }
 
 void adviseHugePages(void* block, std::size_t size) {
+#ifdef _WIN32
+    // Large pages need a privilege that ordinary processes lack on Windows: the advice is Linux's.
+    (void)block;
+    (void)size;
+#else
     constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
     if (size < 4 * kHugePage) return;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
 }
 
 }  // namespace ZEL

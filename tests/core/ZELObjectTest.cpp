@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -109,12 +110,23 @@ TEST(ZELObject_Identity, CopiesGetAFreshUidAndStatus) {
     EXPECT_EQ(copy.value(), 5);
 }
 
+// The C library's generator of the process (random() on POSIX systems, rand() on Windows).
+namespace {
+#ifdef _WIN32
+void seedProcessRandom(unsigned seed) { std::srand(seed); }
+long processRandom() { return std::rand(); }
+#else
+void seedProcessRandom(unsigned seed) { srandom(seed); }
+long processRandom() { return random(); }
+#endif
+}  // namespace
+
 TEST(ZELObject_Identity, ProcessRandomGeneratorIsLeftAlone) {
-    srandom(1234);
-    const long expected = random();
-    srandom(1234);
+    seedProcessRandom(1234);
+    const long expected = processRandom();
+    seedProcessRandom(1234);
     ZELObject a, b;
-    EXPECT_EQ(random(), expected);
+    EXPECT_EQ(processRandom(), expected);
 }
 
 TEST(ZELObject_Frame, EqualCloneCopy) {

@@ -1,9 +1,11 @@
 // The fifteen checksums: the engine's catalogue (check values, parameters, names), the vector
 // file, buffer and stream forms, a bit-by-bit reference CRC against the table-driven and accelerated
 // paths, Adler-32 against a byte-by-byte reference and zlib, and the object behaviour of the classes.
-#include <gcrypt.h>
 #include <gtest/gtest.h>
+#if ZEL_TEST_PEERS
+#include <gcrypt.h>
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -363,6 +365,7 @@ TEST(Checksum_Adler32, DeferredModuloAndAvx2GiveTheByteByByteResult) {
     }
 }
 
+#if ZEL_TEST_PEERS
 TEST(Checksum_Differential, Crc32JamCrcAndAdler32AgreeWithZlibAndLibgcrypt) {
     ASSERT_NE(gcry_check_version(nullptr), nullptr);
     std::mt19937_64 rng(99);
@@ -382,6 +385,7 @@ TEST(Checksum_Differential, Crc32JamCrcAndAdler32AgreeWithZlibAndLibgcrypt) {
         ASSERT_EQ(zlibCrc, loadBE32(gcrypt)) << length;
     }
 }
+#endif
 
 // ---- the classes as objects ------------------------------------------------------------------------------
 

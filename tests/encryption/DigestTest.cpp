@@ -86,7 +86,8 @@ TEST(Digest_Sha256, ShaExtensionsGiveThePortableState) {
 }
 
 // Every vector form on the block counts that fill and leave part of its groups (two blocks a group
-// with AVX2, four with AVX-512).
+// with AVX2, four with AVX-512). The forms are built for x86-64 only.
+#if defined(__x86_64__)
 TEST(Digest_Sha512, VectorFormsGiveThePortableState) {
     const X86Features& cpu = x86Features();
     struct Form {
@@ -115,6 +116,7 @@ TEST(Digest_Sha512, VectorFormsGiveThePortableState) {
     }
     if (tested == 0) GTEST_SKIP() << "no vector form of SHA-512 on this processor";
 }
+#endif
 
 // ---- behaviour ------------------------------------------------------------------------------------
 

@@ -98,7 +98,7 @@ void compareBlockCipher(std::initializer_list<typename Cipher::Implementation> f
 
 TEST(FastPaths, AESMatchesPortable) {
     using I = ZELAdvancedEncryptionStandard::Implementation;
-    compareBlockCipher<ZELAdvancedEncryptionStandard>({I::aesni, I::vaes, I::vaes512}, {16, 24, 32}, 1);
+    compareBlockCipher<ZELAdvancedEncryptionStandard>({I::aesni, I::vaes, I::vaes512, I::armv8}, {16, 24, 32}, 1);
 }
 
 TEST(FastPaths, CamelliaMatchesPortable) {

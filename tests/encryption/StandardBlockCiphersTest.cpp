@@ -15,9 +15,11 @@
 #include "block/ZELTwofish.h"
 #include "block/ZELXtea.h"
 
+#if ZEL_TEST_PEERS
 // Last: libtomcrypt defines a function-like macro named byte.
 #include <tomcrypt.h>
 #undef byte
+#endif
 
 using namespace ZEL;
 using namespace ZEL::ZELEncryption;
@@ -243,6 +245,7 @@ TEST(ZELBlowfish, ShortKeysRunWithTheirZeroPadding) {
 
 // ---- Twofish -----------------------------------------------------------------------------------
 
+#if ZEL_TEST_PEERS
 // The cipher key is the subkey table: 1280 bits whatever the key, equal to libtomcrypt's subkeys
 // for the same (zero-padded) key.
 TEST(ZELTwofish, TheCipherKeyHoldsTheFortySubkeys) {
@@ -262,6 +265,7 @@ TEST(ZELTwofish, TheCipherKeyHoldsTheFortySubkeys) {
         EXPECT_NE(describe(cipher).find("<keyLength>1280</keyLength>"), std::string::npos);
     }
 }
+#endif
 
 // The context is built with the key, so clones and copies must carry it.
 TEST(ZELTwofish, ClonesAndCopiesCarryTheKeyedTables) {

@@ -172,8 +172,10 @@ TEST(StreamCipherPeers, Salsa20EveryImplementation) {
     EXPECT_TRUE(ZELSalsa20::isImplementationAvailable(ZELSalsa20::Implementation::portable));
 }
 
-// The vector forms against the portable core block by block, from counters whose low word wraps
-// inside a batch (the lanes must carry into the high word), for every batch count up to a few.
+// The vector forms (built on x86-64 only) against the portable core block by block, from counters
+// whose low word wraps inside a batch (the lanes must carry into the high word), for every batch
+// count up to a few.
+#if defined(__x86_64__)
 TEST(StreamCipherPeers, Salsa20VectorFormsCarryTheCounter) {
     std::mt19937_64 rng(99);
     struct Form {
@@ -221,5 +223,6 @@ TEST(StreamCipherPeers, Salsa20VectorFormsCarryTheCounter) {
         }
     }
 }
+#endif
 
 }  // namespace

@@ -319,7 +319,7 @@ TEST(ZELBaseEncryptor_Files, LentFilesGiveTheBytesOfReadStreams) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
     const auto throughFile = [&](const ZELBaseEncryptor& cipher, bool decrypt, std::streamsize skip) {
-        ZELInputFile input(path.c_str());
+        ZELInputFile input(path.u8string().c_str());
         input.stream().ignore(skip);
         std::ostringstream out;
         EXPECT_TRUE(decrypt ? cipher.decrypt(input.stream(), out) : cipher.encrypt(input.stream(), out));

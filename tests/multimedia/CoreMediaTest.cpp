@@ -150,6 +150,16 @@ TEST(ZELCoreMediaContainer_Rules, EmptyWhenNoBytes) {
     EXPECT_TRUE(TestContainer().isA("ZELCoreMediaContainer"));
 }
 
+namespace {
+#ifdef _WIN32
+void setZone(const char* zone) { _putenv_s("TZ", zone); }
+void clearZone() { _putenv_s("TZ", ""); }
+#else
+void setZone(const char* zone) { setenv("TZ", zone, 1); }
+void clearZone() { unsetenv("TZ"); }
+#endif
+}  // namespace
+
 class ZELCoreMediaContainer_Forms : public ::testing::Test {
 protected:
     // Dates are written in local time: the suite fixes the zone.
@@ -157,14 +167,14 @@ protected:
         const char* zone = std::getenv("TZ");
         m_savedZone = zone != nullptr ? zone : "";
         m_hadZone = zone != nullptr;
-        setenv("TZ", "UTC", 1);
+        setZone("UTC");
         tzset();
     }
     void TearDown() override {
         if (m_hadZone)
-            setenv("TZ", m_savedZone.c_str(), 1);
+            setZone(m_savedZone.c_str());
         else
-            unsetenv("TZ");
+            clearZone();
         tzset();
     }
 

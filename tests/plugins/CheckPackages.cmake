@@ -1,8 +1,9 @@
 # The plugin packages: each <Name>.xojo_plugin is a ZIP archive holding exactly
-#   <Name>/  <Name>/Build Resources/  <Name>/Build Resources/Linux x86-64/  .../lib<Name>.so
+#   <Name>/  <Name>/Build Resources/  <Name>/Build Resources/<PLATFORM>/  .../lib<Name>.so
 # whose library is the built one byte for byte, and the host loads the three archives into the same
 # published surface as the bare libraries.
-# cmake -DZEL=<zel> -DPACKAGES=<folder> -DNAMES=A;B;C -DLIBRARIES=<lib folder> -DGOLDEN=<json> -DWORK=<folder>
+# cmake -DZEL=<zel> -DPACKAGES=<folder> -DNAMES=A;B;C -DLIBRARIES=<lib folder> -DPLATFORM=<platform>
+#       -DGOLDEN=<json> -DWORK=<folder>
 #       -P CheckPackages.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -16,7 +17,7 @@ foreach(name IN LISTS NAMES)
   if(NOT magic STREQUAL "504b0304")
     message(FATAL_ERROR "${archive} is not a ZIP archive (starts ${magic})")
   endif()
-  set(platform "${name}/Build Resources/Linux x86-64")
+  set(platform "${name}/Build Resources/${PLATFORM}")
   set(expected "${name}/;${name}/Build Resources/;${platform}/;${platform}/lib${name}.so")
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${archive} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
   string(REGEX REPLACE "\n$" "" listing "${listing}")

@@ -1,8 +1,8 @@
-// AES as FIPS-197 defines it, in two forms giving the same bytes: 32-bit lookup tables (any
-// processor) and the x86 AES instructions (internal/ZELAESNI.cpp, and internal/ZELAESVAES.cpp and
-// ZELAESVAES512.cpp for runs of blocks), chosen at run time. The state is held as four little-endian
-// column words (byte 0 of a column in the low byte), so one key schedule serves both forms: read as
-// bytes, it is what the AES instructions take.
+// AES as FIPS-197 defines it, in forms giving the same bytes: 32-bit lookup tables (any processor),
+// the x86 AES instructions (internal/ZELAESNI.cpp, and internal/ZELAESVAES.cpp and ZELAESVAES512.cpp
+// for runs of blocks) and the ARMv8 ones (internal/ZELAESARMv8.cpp), chosen at run time. The state is
+// held as four little-endian column words (byte 0 of a column in the low byte), so one key schedule
+// serves every form: read as bytes, it is what the AES instructions take.
 #include "ZELAdvancedEncryptionStandard.h"
 
 #include <array>
@@ -16,6 +16,9 @@
 
 #if defined(ZEL_X86_PATHS)
 #include "internal/ZELAESNI.h"
+#elif defined(ZEL_ARM_PATHS)
+#include "internal/ZELAESARMv8.h"
+#include "internal/ZELArmFeatures.h"
 #endif
 
 namespace ZEL {
@@ -162,7 +165,8 @@ using Choice = internal::ImplementationChoice<Implementation>;
 
 Choice& choice() {
     static Choice instance(ZELAdvancedEncryptionStandard::isImplementationAvailable,
-                           {Implementation::vaes512, Implementation::vaes, Implementation::aesni});
+                           {Implementation::vaes512, Implementation::vaes, Implementation::aesni,
+                            Implementation::armv8});
     return instance;
 }
 
@@ -176,6 +180,7 @@ const aesni::WideRuns* wideRuns(Implementation implementation) {
             return &aesni::vaes256Runs();
         case Implementation::aesni:
         case Implementation::portable:
+        case Implementation::armv8:
             break;
     }
     return nullptr;
@@ -251,6 +256,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlock(const byte* in, byte* out, boo
             aesni::encryptBlock(m_roundKeys, m_rounds, in, out);
         return;
     }
+#elif defined(ZEL_ARM_PATHS)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlock : armv8::encryptBlock)(m_roundKeys, m_rounds, in, out);
+        return;
+    }
 #endif
     cryptBlockPortable(m_roundKeys, m_rounds, in, out, decrypt);
 }
@@ -264,6 +274,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocks(const byte* in, byte* out, st
     }
     if (m_implementation == Implementation::aesni) {
         (decrypt ? aesni::decryptBlocks : aesni::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
+        return;
+    }
+#elif defined(ZEL_ARM_PATHS)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlocks : armv8::encryptBlocks)(m_roundKeys, m_rounds, in, out, blocks);
         return;
     }
 #endif
@@ -283,6 +298,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCBC(const byte* in, byte* out,
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
+#elif defined(ZEL_ARM_PATHS)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlocksCBC : armv8::encryptBlocksCBC)(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
+    }
 #endif
     ZELBlockCipher::_encryptBlocksCBC(in, out, blocks, iv, decrypt);
 }
@@ -298,6 +318,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlocksCFB(const byte* in, byte* out,
         run(m_roundKeys, m_rounds, in, out, blocks, iv);
         return;
     }
+#elif defined(ZEL_ARM_PATHS)
+    if (m_implementation == Implementation::armv8) {
+        (decrypt ? armv8::decryptBlocksCFB : armv8::encryptBlocksCFB)(m_roundKeys, m_rounds, in, out, blocks, iv);
+        return;
+    }
 #endif
     ZELBlockCipher::_encryptBlocksCFB(in, out, blocks, iv, decrypt);
 }
@@ -307,6 +332,11 @@ void ZELAdvancedEncryptionStandard::_encryptBlockCBC(const byte* in, byte* out, 
 #if defined(ZEL_X86_PATHS)
     if (!decrypt && m_implementation != Implementation::portable) {
         aesni::encryptBlockCBC(m_roundKeys, m_rounds, in, out, iv);
+        return;
+    }
+#elif defined(ZEL_ARM_PATHS)
+    if (!decrypt && m_implementation == Implementation::armv8) {
+        armv8::encryptBlockCBC(m_roundKeys, m_rounds, in, out, iv);
         return;
     }
 #endif
@@ -329,6 +359,12 @@ bool ZELAdvancedEncryptionStandard::isImplementationAvailable(Implementation imp
             return internal::kX86PathsBuilt && x86Features().vaes;
         case Implementation::vaes512:
             return internal::kX86PathsBuilt && x86Features().vaes && x86Features().avx512bw;
+        case Implementation::armv8:
+#if defined(ZEL_ARM_PATHS)
+            return armFeatures().aes;
+#else
+            return false;
+#endif
     }
     return false;
 }

@@ -18,6 +18,7 @@ class ZELAdvancedEncryptionStandard final : public ZELBlockCipher {
         aesni,     // AES-NI, one block per 128-bit register
         vaes,      // VAES on 256-bit registers for runs of blocks, AES-NI otherwise
         vaes512,   // VAES on 512-bit registers (AVX-512) for runs of blocks, AES-NI otherwise
+        armv8,     // the ARMv8 cryptography extensions, four blocks in flight
     };
 
     ZELAdvancedEncryptionStandard();

@@ -55,6 +55,13 @@ zel_add_isa_source(zel_encryption ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSaferPlu
 zel_add_isa_source(zel_encryption ${CMAKE_CURRENT_LIST_DIR}/internal/ZELSaferPlusAVX512.cpp
   -mavx512f -mavx512bw -mavx512vbmi)
 
+# AES with the ARMv8 cryptography extensions, on arm64 only (checked at run time like the x86 paths).
+if(ZEL_AARCH64)
+  target_sources(zel_encryption PRIVATE ${CMAKE_CURRENT_LIST_DIR}/internal/ZELAESARMv8.cpp)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/internal/ZELAESARMv8.cpp
+    APPEND PROPERTY COMPILE_OPTIONS -march=armv8-a+crypto)
+endif()
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC turns the xor trees of the table look-ups into one long chain, which lengthens a single block
   # (the serial CBC and CFB encryption) by a third; let it keep four xors in flight.
