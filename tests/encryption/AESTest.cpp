@@ -30,6 +30,8 @@ std::string implementationName(Implementation implementation) {
             return "vaes";
         case Implementation::vaes512:
             return "vaes512";
+        case Implementation::armv8:
+            return "armv8";
     }
     return "unknown";
 }
